@@ -1,0 +1,35 @@
+#include "app/user_folders.h"
+
+#include "app/logging.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace tronvel {
+
+QString user_root_folder() {
+    return QDir::toNativeSeparators(QDir(QDir::homePath()).filePath(QStringLiteral("Documents/Тронвел")));
+}
+
+QString default_modules_folder() {
+    return QDir::toNativeSeparators(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("modules")));
+}
+
+}  // namespace tronvel
+
+QString ensure_directories() {
+    const QString root = tronvel::user_root_folder();
+    for (const char* name : {"logs", "exports", "data", "temp"}) {
+        const QString path = QDir::toNativeSeparators(QDir(root).filePath(QString::fromLatin1(name)));
+        if (!QDir().mkpath(path))
+            tronvel::logging::error(tronvel::logging::MAIN,
+                                    QStringLiteral("Не удалось создать папку: ") + path);
+        tronvel::logging::info(tronvel::logging::MAIN,
+                               QStringLiteral("Папка пользователя создана: ") + path);
+    }
+    tronvel::logging::info(tronvel::logging::MAIN, QStringLiteral("Поиск модулей будет в: ") +
+                                                       tronvel::default_modules_folder() +
+                                                       QStringLiteral(" (папка должна существовать)"));
+    return root;
+}

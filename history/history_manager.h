@@ -1,0 +1,63 @@
+#pragma once
+
+#include "history/record.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+// The history store: the newest 50 calculations and the favourites, each
+// list mirrored in a JSON file of its own under the user root folder.
+class HistoryManager : public QObject, public tronvel::HistoryStore {
+    Q_OBJECT
+    Q_INTERFACES(tronvel::HistoryStore)
+
+public:
+    using Record = tronvel::Record;
+    using RecordList = tronvel::RecordList;
+    using Clock = std::function<QDateTime()>;
+
+    static constexpr int HISTORY_LIMIT = 50;
+
+    // Resolves the paths under the home folder, creates the data folder,
+    // loads both files and logs three lines. `clock` gives the local time
+    // for the stamps (tests inject one).
+    explicit HistoryManager(QObject* parent = nullptr, Clock clock = {});
+
+    RecordList load_history();
+    RecordList load_favorites();
+    void save_history();
+    void save_favorites();
+
+    void add_to_history(const Record& calculation) override;
+    bool add_to_favorites(const Record& calculation) override;
+    void remove_from_favorites(const std::string& calc_id);
+    void remove_from_history(const std::string& calc_id);
+    const RecordList& get_all_history() const override { return history; }
+    const RecordList& get_favorites() const override { return favorites; }
+    void clear_history();
+    void clear_favorites();
+
+    // Writes both lists into an .xlsx workbook; throws std::runtime_error
+    // with the reason on any failure.
+    void export_to_excel(const QString& filename);
+
+    void set_clock(Clock clock) { clock_ = std::move(clock); }
+    QDateTime now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
+
+    QString user_folder;
+    QString history_file;
+    QString favorites_file;
+    RecordList history;
+    RecordList favorites;
+
+private:
+    Clock clock_;
+    // Files that could not be read: set aside before the first save of their
+    // list replaces them.
+    bool history_unreadable_ = false;
+    bool favorites_unreadable_ = false;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace tronvel {
+
+// A real number in the shortest form that reads back to the same value,
+// always with a point or an exponent: 700.0, 3.5, 1e-05, 1e+16, -0.0;
+// NaN, Infinity and -Infinity as bare words. The JSON files and the
+// customer messages share this form.
+std::string format_real(double value);
+
+}  // namespace tronvel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QMenu;
+class QWidget;
+
+// Finds the plug-in modules in the `modules` folder, constructs one instance
+// each with the host handle, keeps the discovered and the active modules and
+// registers a module into the calculators or the games menu on request.
+class ModuleManager : public QObject {
+    Q_OBJECT
+
+public:
+    // `modules_path` defaults to `modules` beside the executable.
+    explicit ModuleManager(QWidget* main_window, const QString& modules_path = QString());
+
+    int scan_modules();
+    QObject* load_single_module(const QString& module_file);
+    void register_module(QObject* module);
+
+    // The count label of the host, "N модулей загружено".
+    void update_modules_label();
+
+    QWidget* main_window = nullptr;
+    QList<QObject*> modules;            // active, in order of registration
+    QList<QObject*> available_modules;  // discovered, in discovery order
+    QString modules_path;
+    QMenu* calc_menu = nullptr;
+    QMenu* games_menu = nullptr;
+};

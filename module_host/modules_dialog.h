@@ -1,0 +1,27 @@
+#pragma once
+
+#include "shell/base_dialog.h"
+
+class QListWidget;
+class QPushButton;
+
+// Switches discovered modules into and out of the menus.
+class ModulesDialog : public BaseDialog {
+    Q_OBJECT
+
+public:
+    explicit ModulesDialog(QWidget* main_window);
+
+    QWidget* main_window = nullptr;
+    QListWidget* modules_list = nullptr;
+    QPushButton* refresh_btn = nullptr;
+    QPushButton* close_btn = nullptr;
+
+public slots:
+    void load_modules();
+    void on_module_toggled(int state);
+    void refresh_modules();
+
+private:
+    void setup_ui();
+};
