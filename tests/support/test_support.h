@@ -1,0 +1,114 @@
+#pragma once
+
+// Small helpers shared by the test programs.
+
+#include "app/logging.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace test_support {
+
+// Points HOME at a fresh temporary folder for as long as it lives, so that
+// the user root folder of every test is its own.
+class TempHome {
+public:
+    TempHome() : old_(qgetenv("HOME")) { qputenv("HOME", dir_.path().toUtf8()); }
+    ~TempHome() { qputenv("HOME", old_); }
+    QString path() const { return dir_.path(); }
+    QString root() const { return QDir(dir_.path()).filePath(QStringLiteral("Documents/Тронвел")); }
+    QString data() const { return QDir(root()).filePath(QStringLiteral("data")); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray old_;
+};
+
+// Collects the formatted log lines written while it lives.
+class LogCapture {
+public:
+    LogCapture()
+        : handle_(tronvel::logging::add_sink([this](const QString& line) { lines_ << line; })) {}
+    ~LogCapture() { tronvel::logging::remove_sink(handle_); }
+    const QStringList& lines() const { return lines_; }
+    // The message parts ("main - INFO - text" → "main - INFO - text"), no time.
+    QStringList messages() const {
+        QStringList out;
+        for (const QString& l : lines_) out << l.mid(26);  // after "YYYY-MM-DD hh:mm:ss,mmm - "
+        return out;
+    }
+    void clear() { lines_.clear(); }
+
+private:
+    int handle_;
+    QStringList lines_;
+};
+
+// Answers the next modal widget (a message box or a dialog) once it is up:
+// `answer` gets the widget and must close it. Poll-based, so it works for
+// boxes opened by exec() anywhere down the call stack.
+class ModalAnswerer : public QObject {
+public:
+    using Answer = std::function<void(QWidget*)>;
+    explicit ModalAnswerer(Answer answer) : answer_(std::move(answer)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == last_) return;
+            last_ = modal;
+            seen_ = true;
+            timer_.stop();
+            answer_(modal);
+        });
+        timer_.start();
+    }
+    bool seen() const { return seen_; }
+
+private:
+    Answer answer_;
+    QTimer timer_;
+    QPointer<QWidget> last_;
+    bool seen_ = false;
+};
+
+// Facts of a message box, for checks after it was answered.
+struct BoxSeen {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool seen = false;
+};
+
+// Answers the next message box with `button` and records what it showed.
+inline std::unique_ptr<ModalAnswerer> answer_box(BoxSeen* out,
+                                                 QMessageBox::StandardButton button = QMessageBox::Ok) {
+    return std::make_unique<ModalAnswerer>([out, button](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box) {
+            w->close();
+            return;
+        }
+        if (out) {
+            out->title = box->windowTitle();
+            out->text = box->text();
+            out->icon = box->icon();
+            out->seen = true;
+        }
+        if (QAbstractButton* b = box->button(button))
+            b->click();
+        else
+            box->reject();
+    });
+}
+
+}  // namespace test_support
