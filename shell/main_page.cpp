@@ -1,5 +1,403 @@
-// Placeholder: the real main page replaces this file.
+#include "shell/main_page.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/settings.h"
+#include "history/favorites_widget.h"
+#include "module_host/module_contract.h"
+#include "shell/icon.h"
 #include "shell/main_window.h"
-void MainWindow::load_main_content() {}
-void MainWindow::open_calculation(const tronvel::Record&) {}
-void MainWindow::activate_module_window(QObject*) {}
+
+namespace tronvel::main_page {
+
+namespace {
+
+const QString GAME_CARD_STYLE = QStringLiteral(
+    "QFrame { background-color: #fef7e0; border: 2px solid #FFA000; border-radius: 10px;"
+    " margin: 5px; padding: 15px; }"
+    "QFrame:hover { background-color: #fff3cd; border: 2px solid #FF8F00; }");
+const QString CARD_STYLE = QStringLiteral(
+    "QFrame { background-color: white; border: 1px solid #1976D2; border-radius: 10px;"
+    " margin: 5px; padding: 15px; }"
+    "QFrame:hover { background-color: #f5f5f5; border: 2px solid #FFA000; }");
+const QString GAME_BUTTON_STYLE = QStringLiteral(
+    "QPushButton { background-color: #FFA000; color: white; border: none; border-radius: 5px;"
+    " font-size: 11pt; font-weight: bold; padding: 8px; margin-top: 5px; }"
+    "QPushButton:hover { background-color: #FF8F00; }");
+const QString BUTTON_STYLE = QStringLiteral(
+    "QPushButton { background-color: #1976D2; color: white; border: none; border-radius: 5px;"
+    " font-size: 11pt; font-weight: bold; padding: 8px; margin-top: 5px; }"
+    "QPushButton:hover { background-color: #1565C0; }");
+
+QLabel* styled_label(const QString& text, const char* name, const QString& style, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setStyleSheet(style);
+    return label;
+}
+
+QLayout* build_header(QWidget* parent, const QString& version) {
+    auto* header = new QHBoxLayout;
+    auto* logo = new QLabel(parent);
+    logo->setObjectName(QStringLiteral("page_logo"));
+    // The icon is painted at 64×64; asking for more does not enlarge it.
+    logo->setPixmap(create_icon().pixmap(80, 80));
+    header->addWidget(logo);
+
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(styled_label(
+        QStringLiteral("Тронвел"), "page_title",
+        QStringLiteral("font-size: 36px; font-weight: bold; color: #1a2a3a;"), parent));
+    texts->addWidget(styled_label(QStringLiteral("Версия ") + version +
+                                      QStringLiteral(" — сборник калькуляторов для перевозчика"),
+                                  "page_version", QStringLiteral("font-size: 14px; color: #666;"),
+                                  parent));
+    header->addLayout(texts);
+    header->addStretch();
+    return header;
+}
+
+QFrame* build_info_frame(QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("info_frame"));
+    // Labels are frames too, so this rule dresses the two labels as well.
+    frame->setStyleSheet(QStringLiteral(
+        "QFrame { background-color: #e8f0fe; border: 1px solid #1976D2; border-radius: 8px;"
+        " padding: 15px; }"));
+    auto* layout = new QHBoxLayout(frame);
+    layout->addWidget(
+        styled_label(QStringLiteral("💡"), "info_icon", QStringLiteral("font-size: 24px;"), frame));
+    auto* text = new QLabel(
+        QStringLiteral(
+            "Тронвел v0.3.0 — сохраняйте расчёты в избранное, возвращайтесь к ним позже, "
+            "копируйте в Max и экспортируйте историю в Excel. Калькуляторы открываются в "
+            "отдельных окнах. Для отдыха есть игры: Флотиса и Картуна."),
+        frame);
+    text->setObjectName(QStringLiteral("info_text"));
+    text->setWordWrap(true);
+    layout->addWidget(text, 1);
+    return frame;
+}
+
+}  // namespace
+
+const QStringList& calculators_order() {
+    static const QStringList names = {
+        QStringLiteral("🚛 Вельтран"),
+        QStringLiteral("📦 Мерилан"),
+        QStringLiteral("🛣️ Тарисвел"),
+        QStringLiteral("⛽ Дизорат"),
+        QStringLiteral("📊 Ордиум"),
+    };
+    return names;
+}
+
+const QStringList& games_order() {
+    static const QStringList names = {QStringLiteral("🎯 Флотиса"), QStringLiteral("🎲 Картуна")};
+    return names;
+}
+
+bool is_game(const QString& display_name) {
+    return games_order().contains(display_name);
+}
+
+QList<QObject*> display_order(const QList<QObject*>& discovered) {
+    QList<QObject*> ordered;
+    for (const QStringList* half : {&calculators_order(), &games_order()}) {
+        for (const QString& name : *half) {
+            if (QObject* module = find_module(discovered, name)) ordered << module;
+        }
+    }
+    for (QObject* module : discovered) {
+        const QString name = contract::display_name(module);
+        if (!calculators_order().contains(name) && !games_order().contains(name)) ordered << module;
+    }
+    return ordered;
+}
+
+QString icon_label_text(const QString& display_name) {
+    int start = 0;
+    while (start < display_name.size() && display_name.at(start).isSpace()) ++start;
+    if (start == display_name.size()) return display_name;
+    int end = start;
+    while (end < display_name.size() && !display_name.at(end).isSpace()) ++end;
+    return display_name.mid(start, end - start);
+}
+
+QStringList feature_lines(const QString& display_name) {
+    static const QHash<QString, QStringList> lists = {
+        {QStringLiteral("🚛 Вельтран"),
+         {
+             QStringLiteral("✅ Три тарифа одновременно: за тонну, за т/км, почасовая"),
+             QStringLiteral("✅ Учет базы/гаража и нескольких рейсов"),
+             QStringLiteral("✅ Детальный расчет топлива с обраткой"),
+             QStringLiteral("✅ Два варианта зарплаты водителя: % и фикс"),
+             QStringLiteral("✅ Суточные (исправлено - только за дни)"),
+             QStringLiteral("✅ Сравнение и подсветка лучшего тарифа"),
+             QStringLiteral("✅ Рентабельность в процентах"),
+             QStringLiteral("✅ Экспорт в Excel с цветовой индикацией"),
+         }},
+        {QStringLiteral("📦 Мерилан"),
+         {
+             QStringLiteral("✅ Пересчет кубы ↔ тонны по плотности"),
+             QStringLiteral("✅ Встроенный справочник 18 материалов"),
+             QStringLiteral("✅ Ручной ввод плотности"),
+             QStringLiteral("✅ Локальная история 10 расчетов"),
+             QStringLiteral("✅ Копирование результата в буфер"),
+             QStringLiteral("✅ Сохранение в избранное"),
+         }},
+        {QStringLiteral("🛣️ Тарисвел"),
+         {
+             QStringLiteral("✅ Сравнение 4 тарифов одновременно"),
+             QStringLiteral("✅ За тонну, за т/км, почасовая, за км"),
+             QStringLiteral("✅ Автоматическая сортировка по выгоде"),
+             QStringLiteral("✅ Подсветка самого дешевого и дорогого"),
+             QStringLiteral("✅ Рекомендации по выбору"),
+             QStringLiteral("✅ Исправлен расчет тонно-км (без деления)"),
+         }},
+        {QStringLiteral("⛽ Дизорат"),
+         {
+             QStringLiteral("✅ Два режима рядом: прогноз и факт"),
+             QStringLiteral("✅ Расчет перерасхода/экономии"),
+             QStringLiteral("✅ Детальный экспорт в Excel"),
+             QStringLiteral("✅ Копирование в Max с расшифровкой"),
+             QStringLiteral("✅ Сохранение в избранное"),
+         }},
+        {QStringLiteral("📊 Ордиум"),
+         {
+             QStringLiteral("✅ Анализ по методике УрФУ"),
+             QStringLiteral("✅ Встроенный справочник регионов"),
+             QStringLiteral("✅ Текстовая карта плотности"),
+             QStringLiteral("✅ Учет конкуренции и километража"),
+             QStringLiteral("✅ Подробные рекомендации"),
+             QStringLiteral("✅ Встроенная справка по использованию"),
+         }},
+        {QStringLiteral("🎯 Флотиса"),
+         {
+             QStringLiteral("🎮 Классическая игра"),
+             QStringLiteral("🤖 Три уровня сложности ИИ"),
+             QStringLiteral("🚢 Полный набор кораблей"),
+             QStringLiteral("🎨 Красочное оформление"),
+             QStringLiteral("📚 Встроенные правила"),
+         }},
+        {QStringLiteral("🎲 Картуна"),
+         {
+             QStringLiteral("🎮 Карточная игра"),
+             QStringLiteral("🃏 Упрощенный Blackjack"),
+             QStringLiteral("🤖 ИИ дилера"),
+             QStringLiteral("📊 Счет побед"),
+             QStringLiteral("📚 Встроенные правила"),
+         }},
+    };
+    const auto it = lists.constFind(display_name);
+    if (it != lists.constEnd()) return *it;
+    return {QStringLiteral("✅ Полная интеграция с историей и избранным")};
+}
+
+QObject* find_module(const QList<QObject*>& modules, const QString& display_name) {
+    for (QObject* module : modules) {
+        if (module && contract::display_name(module) == display_name) return module;
+    }
+    return nullptr;
+}
+
+QFrame* build_module_card(QObject* module, const Launch& launch, QWidget* parent) {
+    const QString name = contract::display_name(module);
+    const bool game = is_game(name);
+
+    auto* card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("module_card"));
+    card->setFrameStyle(QFrame::Box);
+    card->setLineWidth(1);
+    card->setStyleSheet(game ? GAME_CARD_STYLE : CARD_STYLE);
+    auto* layout = new QVBoxLayout(card);
+
+    auto* title_row = new QHBoxLayout;
+    title_row->addWidget(
+        styled_label(icon_label_text(name), "card_icon", QStringLiteral("font-size: 24px;"), card));
+    title_row->addWidget(
+        styled_label(name, "card_title",
+                     QStringLiteral("font-size: 16px; font-weight: bold; color: %1;")
+                         .arg(game ? QStringLiteral("#FFA000") : QStringLiteral("#1976D2")),
+                     card));
+    title_row->addStretch();
+    layout->addLayout(title_row);
+
+    if (contract::has_description(module)) {
+        QLabel* description =
+            styled_label(contract::description(module), "card_description",
+                         QStringLiteral("color: #666; font-size: 11pt; margin: 5px 0;"), card);
+        description->setWordWrap(true);
+        layout->addWidget(description);
+    }
+
+    auto* features = new QWidget(card);
+    features->setObjectName(QStringLiteral("card_features"));
+    auto* features_layout = new QVBoxLayout(features);
+    features_layout->setContentsMargins(10, 5, 10, 5);
+    for (const QString& line : feature_lines(name)) {
+        QLabel* label =
+            styled_label(line, "card_feature",
+                         QStringLiteral("color: #333; font-size: 10pt; padding: 2px 0;"), features);
+        label->setWordWrap(true);
+        features_layout->addWidget(label);
+    }
+    layout->addWidget(features);
+
+    auto* button = new QPushButton(QStringLiteral("▶ Запустить ") + name, card);
+    button->setObjectName(QStringLiteral("card_launch"));
+    button->setMinimumHeight(35);
+    button->setStyleSheet(game ? GAME_BUTTON_STYLE : BUTTON_STYLE);
+    // The card may outlive its module object (a rescan replaces them).
+    QPointer<QObject> own(module);
+    QObject::connect(button, &QPushButton::clicked, card, [launch, own, name] {
+        if (launch) launch(own.data(), name);
+    });
+    layout->addWidget(button);
+    return card;
+}
+
+QGroupBox* build_modules_group(const QList<QObject*>& discovered, const Launch& launch,
+                               QWidget* parent) {
+    auto* group = new QGroupBox(QStringLiteral("📦 ДОСТУПНЫЕ МОДУЛИ"), parent);
+    group->setObjectName(QStringLiteral("modules_group"));
+    group->setStyleSheet(QStringLiteral(
+        "QGroupBox { font-size: 16px; font-weight: bold; border: 2px solid #1976D2;"
+        " border-radius: 8px; margin-top: 15px; padding-top: 15px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 15px; padding: 0 10px 0 10px;"
+        " color: #1976D2; }"));
+    auto* layout = new QVBoxLayout(group);
+    layout->setSpacing(15);
+
+    if (discovered.isEmpty()) {
+        QLabel* none = styled_label(QStringLiteral("❌ Модули не найдены. Проверьте папку modules/"),
+                                    "modules_not_found",
+                                    QStringLiteral("font-size: 12pt; padding: 30px;"), group);
+        none->setAlignment(Qt::AlignCenter);
+        layout->addWidget(none);
+        return group;
+    }
+    for (QObject* module : display_order(discovered))
+        layout->addWidget(build_module_card(module, launch, group));
+    return group;
+}
+
+QScrollArea* build_main_page(QWidget* container, const QString& version, QWidget* favorites,
+                             const QList<QObject*>& discovered, const Launch& launch) {
+    auto* outer = new QVBoxLayout(container);
+    outer->setContentsMargins(15, 15, 15, 15);
+    outer->setSpacing(20);
+
+    auto* scroll = new QScrollArea(container);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("page_content"));
+    auto* column = new QVBoxLayout(content);
+    column->setSpacing(20);
+    column->addLayout(build_header(content, version));
+    if (favorites) column->addWidget(favorites);
+    column->addWidget(build_info_frame(content));
+    column->addWidget(build_modules_group(discovered, launch, content));
+    QLabel* footer =
+        styled_label(settings::maker_notice(), "page_footer",
+                     QStringLiteral("color: #999; font-size: 9pt; padding: 15px;"), content);
+    footer->setAlignment(Qt::AlignCenter);
+    column->addWidget(footer);
+
+    scroll->setWidget(content);
+    return scroll;
+}
+
+}  // namespace tronvel::main_page
+
+using namespace tronvel;
+
+namespace {
+
+// Reads a widget-valued member without touching the object it names, so a
+// pointer the module kept to a deleted widget is never dereferenced.
+QObject* raw_object_property(const QObject* object, const char* name) {
+    if (!contract::has_property(object, name)) return nullptr;
+    return object->property(name).value<QObject*>();
+}
+
+}  // namespace
+
+void MainWindow::load_main_content() {
+    favorites_widget = new FavoritesWidget(history_manager, this);
+    connect(favorites_widget, &FavoritesWidget::calculation_selected, this,
+            &MainWindow::open_calculation);
+
+    const QList<QObject*> discovered =
+        module_manager ? module_manager->available_modules : QList<QObject*>();
+    main_page::build_main_page(
+        main_content, version, favorites_widget, discovered,
+        [this](QObject* card_module, const QString& name) {
+            // After a rescan the card's own object may be stale or gone: launch
+            // the discovered instance of the same name, like a re-opening does.
+            QObject* module = nullptr;
+            if (module_manager)
+                module = main_page::find_module(module_manager->available_modules, name);
+            if (!module) module = card_module;
+            if (!module) return;
+            contract::guarded(name, QStringLiteral("run"), logging::MAIN, this,
+                              [module] { contract::call(module, "run"); });
+        });
+}
+
+void MainWindow::open_calculation(const tronvel::Record& calculation) {
+    if (!calculation || !calculation->is_object() || !module_manager) return;
+    const auto field = calculation->find("module");
+    if (field == calculation->end() || !field->is_string()) return;
+    const QString name = QString::fromStdString(field->get_ref<const std::string&>());
+
+    QObject* found = main_page::find_module(module_manager->available_modules, name);
+    if (!found) return;
+    QPointer<QObject> module(found);
+
+    const bool ran = contract::guarded(name, QStringLiteral("run"), logging::MAIN, this,
+                                       [found] { contract::call(found, "run"); });
+    // A module that failed to open is not brought forward or filled.
+    if (!ran || !module) return;
+
+    QTimer::singleShot(100, this, [this, module] {
+        if (module) activate_module_window(module);
+    });
+
+    QWidget* widget = contract::widget_property(module, "widget");
+    if (!widget || !contract::offers_load_calculation(widget)) return;
+    QObject* probed = widget;
+    QPointer<QObject> probed_alive(widget);
+    QTimer::singleShot(200, this, [this, module, probed, probed_alive, calculation, name] {
+        if (!module) return;
+        // The module's widget at this moment; the one probed may have gone.
+        QObject* current = raw_object_property(module, "widget");
+        if (!current) return;
+        if (current == probed && !probed_alive) return;
+        QPointer<QObject> target(current);
+        contract::guarded(name, QStringLiteral("load_calculation"), logging::MAIN, this,
+                          [target, calculation] {
+                              if (target) contract::call_load_calculation(target, calculation);
+                          });
+    });
+}
+
+void MainWindow::activate_module_window(QObject* module) {
+    QWidget* window = contract::widget_property(module, "window");
+    if (!window) return;
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
