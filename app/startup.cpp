@@ -24,8 +24,10 @@ void start_logging() {
     logging::info(logging::MODULE_MANAGER, QStringLiteral("ModuleManager инициализирован"));
 }
 
-void fix_excel_availability() {
-    EXCEL_AVAILABLE = spreadsheet_writer_built_in();
+void fix_excel_availability() { fix_excel_availability(spreadsheet_writer_built_in()); }
+
+void fix_excel_availability(bool writer_available) {
+    EXCEL_AVAILABLE = writer_available;
     if (!EXCEL_AVAILABLE)
         logging::warning(logging::MAIN, settings::spreadsheet_library() +
                                             QStringLiteral(" не установлен. Экспорт в Excel будет недоступен."));

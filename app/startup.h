@@ -8,8 +8,9 @@ namespace tronvel {
 // tronvel.log there and to standard error, and writes the first two lines.
 void start_logging();
 
-// Start-up step 5: fixes EXCEL_AVAILABLE from the build, with a WARNING when
-// the spreadsheet writer is missing.
+// Start-up step 5: fixes EXCEL_AVAILABLE from the build (tests pass the
+// answer), with a WARNING when the spreadsheet writer is missing.
+void fix_excel_availability(bool writer_available);
 void fix_excel_availability();
 
 }  // namespace tronvel

@@ -4,6 +4,7 @@
 
 #include "app/logging.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>

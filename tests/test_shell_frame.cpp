@@ -1,0 +1,345 @@
+// The shell's frame: icon and splash pictures, dialog placement, the main
+// window's menus, toolbar, status bar, clock and the spreadsheet warning.
+
+#include "app/settings.h"
+#include "shell/base_dialog.h"
+#include "shell/icon.h"
+#include "shell/main_window.h"
+#include "shell/splash_screen.h"
+#include "support/test_support.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+QColor pixel(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+
+QStringList item_texts(QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions()) out << (a->isSeparator() ? QStringLiteral("---") : a->text());
+    return out;
+}
+
+QAction* find_action(QMenu* menu, const QString& text) {
+    for (QAction* a : menu->actions())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestShellFrame : public QObject {
+    Q_OBJECT
+
+private slots:
+    void icon_pixels_data();
+    void icon_pixels();
+    void icons_are_separate();
+    void splash_pixels_data();
+    void splash_pixels();
+    void center_on_parent_data();
+    void center_on_parent();
+    void dialog_without_parent_stays();
+    void dialog_recentred_when_shown_again();
+    void dialog_has_no_help_button();
+
+    void window_frame();
+    void menus_and_items();
+    void view_items_hide_and_show();
+    void clock_text_and_ticks();
+    void excel_warning_data();
+    void excel_warning();
+
+private:
+    QTemporaryDir empty_modules_;
+};
+
+void TestShellFrame::icon_pixels_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("top left corner") << 0 << 0 << QColor(0, 0, 0, 0);
+    QTest::newRow("bottom right corner") << 63 << 63 << QColor(0, 0, 0, 0);
+    QTest::newRow("above the cab") << 32 << 10 << QColor(0, 0, 0, 0);
+    QTest::newRow("body") << 32 << 38 << QColor("#1976D2");
+    QTest::newRow("cab") << 32 << 25 << QColor("#333333");
+    QTest::newRow("left wheel") << 20 << 50 << QColor("#333333");
+    QTest::newRow("right wheel") << 44 << 50 << QColor("#333333");
+    QTest::newRow("left lamp") << 11 << 38 << QColor("#FFC107");
+    QTest::newRow("right lamp") << 53 << 38 << QColor("#FFC107");
+}
+
+void TestShellFrame::icon_pixels() {
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(QColor, color);
+    const QIcon icon = create_icon();
+    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(64, 64)});
+    const QImage image = icon.pixmap(64, 64).toImage();
+    QCOMPARE(image.size(), QSize(64, 64));
+    QVERIFY(image.hasAlphaChannel());
+    const QColor got = pixel(image, x, y);
+    if (color.alpha() == 0)
+        QCOMPARE(got.alpha(), 0);
+    else
+        QCOMPARE(got.rgba(), color.rgba());
+}
+
+void TestShellFrame::icons_are_separate() {
+    const QIcon a = create_icon();
+    const QIcon b = create_icon();
+    QVERIFY(a.cacheKey() != b.cacheKey());
+    QCOMPARE(a.pixmap(64, 64).toImage(), b.pixmap(64, 64).toImage());
+    // A larger request is not enlarged: the main page and the about dialog
+    // show it at 64×64.
+    QCOMPARE(a.pixmap(80, 80).size(), QSize(64, 64));
+}
+
+void TestShellFrame::splash_pixels_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("background") << 5 << 5 << QColor("#1976D2");
+    QTest::newRow("lorry body") << 420 << 200 << QColor("#FFFFFF");
+    QTest::newRow("cab") << 220 << 170 << QColor("#F5F5F5");
+    QTest::newRow("middle wheel") << 330 << 240 << QColor("#333333");
+    QTest::newRow("front lamp") << 487 << 197 << QColor("#FFC107");
+    QTest::newRow("green bar start") << 204 << 445 << QColor("#4CAF50");
+    QTest::newRow("green bar middle") << 400 << 445 << QColor("#4CAF50");
+    QTest::newRow("green bar end") << 596 << 445 << QColor("#4CAF50");
+    QTest::newRow("amber ring") << 201 << 445 << QColor("#FFC107");
+}
+
+void TestShellFrame::splash_pixels() {
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(QColor, color);
+    const QImage image = SplashScreen::paint_picture().toImage();
+    QCOMPARE(image.size(), QSize(800, 500));
+    QCOMPARE(pixel(image, x, y).rgb(), color.rgb());
+}
+
+void TestShellFrame::center_on_parent_data() {
+    QTest::addColumn<QRect>("parent");
+    QTest::addColumn<QSize>("dialog");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("100 px narrower") << QRect(100, 50, 600, 400) << QSize(500, 400) << QPoint(150, 50);
+    QTest::newRow("101 px wider") << QRect(100, 50, 600, 400) << QSize(701, 400) << QPoint(49, 50);
+    QTest::newRow("odd difference") << QRect(0, 0, 601, 401) << QSize(300, 200) << QPoint(150, 100);
+    QTest::newRow("taller by 3") << QRect(10, 20, 400, 300) << QSize(400, 303) << QPoint(10, 18);
+    QTest::newRow("equal") << QRect(7, 9, 300, 300) << QSize(300, 300) << QPoint(7, 9);
+}
+
+void TestShellFrame::center_on_parent() {
+    QFETCH(QRect, parent);
+    QFETCH(QSize, dialog);
+    QFETCH(QPoint, expected);
+    QWidget owner;
+    owner.setGeometry(parent);
+    BaseDialog d(&owner);
+    d.resize(dialog);
+    d.center_on_parent();
+    QCOMPARE(d.geometry().topLeft(), expected);
+}
+
+void TestShellFrame::dialog_without_parent_stays() {
+    BaseDialog d;
+    d.setGeometry(QRect(33, 44, 200, 100));
+    d.center_on_parent();
+    QCOMPARE(d.geometry().topLeft(), QPoint(33, 44));
+}
+
+void TestShellFrame::dialog_recentred_when_shown_again() {
+    QWidget owner;
+    owner.setGeometry(QRect(100, 100, 800, 600));
+    BaseDialog d(&owner);
+    d.resize(400, 200);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const QPoint centre(100 + 200, 100 + 200);
+    // move() places the frame; pos() reads it back.
+    QTRY_COMPARE(d.pos(), centre);
+    d.hide();
+    d.move(5, 5);
+    d.show();
+    QTRY_COMPARE(d.pos(), centre);
+    d.hide();
+}
+
+void TestShellFrame::dialog_has_no_help_button() {
+    QWidget owner;
+    BaseDialog d(&owner);
+    QVERIFY(!(d.windowFlags() & Qt::WindowContextHelpButtonHint));
+    QVERIFY(!d.windowIcon().isNull());
+    QCOMPARE(d.windowIcon().pixmap(64, 64).toImage(), create_icon().pixmap(64, 64).toImage());
+}
+
+void TestShellFrame::window_frame() {
+    test_support::TempHome home;
+    MainWindow w(empty_modules_.path());
+    QCOMPARE(w.windowTitle(), QStringLiteral("🚛 Тронвел v0.3.0"));
+    QCOMPARE(w.version, QStringLiteral("0.3.0"));
+    QCOMPARE(w.script_dir, QDir::toNativeSeparators(home.root()));
+    QCOMPARE(w.minimumSize(), QSize(1200, 800));
+    QVERIFY(w.isVisible());
+    QVERIFY(w.windowState() & Qt::WindowMaximized);
+    QCOMPARE(w.status_bar->currentMessage(), QStringLiteral("Готов к работе"));
+    QCOMPARE(w.modules_label->text(), QStringLiteral("0 модулей загружено"));
+    QCOMPARE(w.toolbar->windowTitle(), QStringLiteral("Панель инструментов"));
+    QCOMPARE(w.toolbar->iconSize(), QSize(24, 24));
+    QVERIFY(w.toolbar->isMovable());
+    QCOMPARE(w.toolBarArea(w.toolbar), Qt::TopToolBarArea);
+    QCOMPARE(w.palette().color(QPalette::Highlight), QColor(42, 130, 218));
+    QCOMPARE(w.palette().color(QPalette::AlternateBase), QColor(245, 245, 245));
+
+    // Host members reach a module through properties; the store is a
+    // HistoryStore to it.
+    QCOMPARE(w.property("version").toString(), QStringLiteral("0.3.0"));
+    QVERIFY(tronvel::history_store(&w) != nullptr);
+    QCOMPARE(tronvel::host_member<QMenu>(&w, "calc_menu"), w.calc_menu);
+    QCOMPARE(tronvel::host_member<QLabel>(&w, "modules_label"), w.modules_label);
+
+    // The toolbar's button and version label, left to right around a spacer.
+    const QList<QAction*> tools = w.toolbar->actions();
+    QCOMPARE(tools.size(), 3);
+    auto* button = qobject_cast<QPushButton*>(w.toolbar->widgetForAction(tools.at(0)));
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("🧩 Управление модулями"));
+    QCOMPARE(button->minimumHeight(), 35);
+    auto* version = qobject_cast<QLabel*>(w.toolbar->widgetForAction(tools.at(2)));
+    QVERIFY(version);
+    QCOMPARE(version->text(), QStringLiteral("  v0.3.0  "));
+}
+
+void TestShellFrame::menus_and_items() {
+    test_support::TempHome home;
+    MainWindow w(empty_modules_.path());
+    QStringList titles;
+    QList<QMenu*> menus;
+    for (QAction* a : w.menuBar()->actions()) {
+        titles << a->text();
+        menus << a->menu();
+    }
+    QCOMPARE(titles, (QStringList{QStringLiteral("📁 Файл"), QStringLiteral("🧮 Калькуляторы"),
+                                  QStringLiteral("👁️ Вид"), QStringLiteral("❓ Справка"),
+                                  QStringLiteral("🎮 Игры")}));
+    QCOMPARE(menus.at(1), w.calc_menu);
+    QCOMPARE(item_texts(menus.at(0)),
+             (QStringList{QStringLiteral("🧩 Управление модулями"), QStringLiteral("---"),
+                          QStringLiteral("📜 Вся история"), QStringLiteral("📊 Экспорт истории в Excel"),
+                          QStringLiteral("---"), QStringLiteral("❌ Выход")}));
+    QVERIFY(item_texts(menus.at(1)).isEmpty());
+    QCOMPARE(item_texts(menus.at(2)), (QStringList{QStringLiteral("Показать панель инструментов"),
+                                                   QStringLiteral("Показать строку состояния")}));
+    QCOMPARE(item_texts(menus.at(3)),
+             (QStringList{QStringLiteral("📚 Справка"), QStringLiteral("ℹ️ О программе"),
+                          QStringLiteral("---"), QStringLiteral("🌐 Сайт программы"),
+                          QStringLiteral("📱 Группа ВК")}));
+    QVERIFY(item_texts(menus.at(4)).isEmpty());
+
+    QCOMPARE(find_action(menus.at(0), QStringLiteral("❌ Выход"))->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+Q")));
+    QCOMPARE(find_action(menus.at(3), QStringLiteral("📚 Справка"))->shortcut(), QKeySequence(Qt::Key_F1));
+    for (QMenu* menu : menus)
+        for (QAction* a : menu->actions()) {
+            QCOMPARE(a->shortcutContext(), Qt::WindowShortcut);
+            QVERIFY(a->parent() == menu || a->parent() == &w);
+        }
+
+    // Ctrl+Q closes the window.
+    QSignalSpy closed(find_action(menus.at(0), QStringLiteral("❌ Выход")), &QAction::triggered);
+    find_action(menus.at(0), QStringLiteral("❌ Выход"))->trigger();
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!w.isVisible());
+}
+
+void TestShellFrame::view_items_hide_and_show() {
+    test_support::TempHome home;
+    MainWindow w(empty_modules_.path());
+    QMenu* view = w.menuBar()->actions().at(2)->menu();
+    QAction* tools = find_action(view, QStringLiteral("Показать панель инструментов"));
+    QAction* status = find_action(view, QStringLiteral("Показать строку состояния"));
+    QVERIFY(tools->isCheckable() && tools->isChecked());
+    QVERIFY(status->isCheckable() && status->isChecked());
+
+    tools->trigger();
+    QVERIFY(!tools->isChecked());
+    QVERIFY(w.toolbar->isHidden());
+    tools->trigger();
+    QVERIFY(!w.toolbar->isHidden());
+
+    status->trigger();
+    QVERIFY(w.status_bar->isHidden());
+    QVERIFY(!w.time_label->isVisible());
+    status->trigger();
+    QVERIFY(!w.status_bar->isHidden());
+    QVERIFY(w.time_label->isVisible());
+}
+
+void TestShellFrame::clock_text_and_ticks() {
+    test_support::TempHome home;
+    MainWindow w(empty_modules_.path());
+    const QRegularExpression form(QStringLiteral("^  ([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d  $"));
+    const QString first = w.time_label->text();
+    QVERIFY2(form.match(first).hasMatch(), qPrintable(first));
+    QCOMPARE(w.timer->interval(), 1000);
+    QVERIFY(w.timer->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(w.time_label->text() != first, 2500);
+    QVERIFY(form.match(w.time_label->text()).hasMatch());
+}
+
+void TestShellFrame::excel_warning_data() {
+    QTest::addColumn<bool>("available");
+    QTest::newRow("writer missing") << false;
+    QTest::newRow("writer present") << true;
+}
+
+void TestShellFrame::excel_warning() {
+    QFETCH(bool, available);
+    test_support::TempHome home;
+    const bool saved = tronvel::EXCEL_AVAILABLE;
+    tronvel::EXCEL_AVAILABLE = available;
+
+    int boxes = 0;
+    qint64 first_at = -1;
+    QString title, text;
+    QElapsedTimer clock;
+    QTimer watch;
+    watch.setInterval(20);
+    clock.start();
+    MainWindow w(empty_modules_.path());
+    connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        ++boxes;
+        if (first_at < 0) first_at = clock.elapsed();
+        title = box->windowTitle();
+        text = box->text();
+        QCOMPARE(box->icon(), QMessageBox::Information);
+        QCOMPARE(box->parentWidget(), &w);
+        box->accept();
+    });
+    watch.start();
+    QTest::qWait(4500);
+    tronvel::EXCEL_AVAILABLE = saved;
+
+    if (available) {
+        QCOMPARE(boxes, 0);
+        return;
+    }
+    QCOMPARE(boxes, 1);
+    QVERIFY2(first_at >= 2900 && first_at < 4000, qPrintable(QString::number(first_at)));
+    QCOMPARE(title, QStringLiteral("Экспорт в Excel"));
+    QCOMPARE(text, QStringLiteral("📊 Для экспорта в Excel требуется библиотека libxlsxwriter\n\n") +
+                       tronvel::settings::spreadsheet_install_command());
+}
+
+QTEST_MAIN(TestShellFrame)
+#include "test_shell_frame.moc"
