@@ -3,6 +3,12 @@
 # Builds a Тронвел plug-in module. The library lands in
 # <OUTPUT_DIR>/<folder>/module.so (.dll, .dylib), by default in
 # ${CMAKE_BINARY_DIR}/modules, where the shell looks for it.
+#
+# Works inside the shell's build and in a module's own project alike: outside
+# the shell, include this file from the SDK folder and the header-only SDK
+# target is made here.
+set(TRONVEL_SDK_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 function(tronvel_add_module target)
   cmake_parse_arguments(ARG "" "NAME;OUTPUT_DIR" "SOURCES" ${ARGN})
   if(NOT ARG_NAME)
@@ -11,11 +17,22 @@ function(tronvel_add_module target)
   if(NOT ARG_OUTPUT_DIR)
     set(ARG_OUTPUT_DIR ${CMAKE_BINARY_DIR}/modules)
   endif()
+  find_package(Qt5 5.15 REQUIRED COMPONENTS Core Widgets)
+  if(NOT TARGET tronvel_sdk)
+    add_library(tronvel_sdk INTERFACE IMPORTED GLOBAL)
+    set_target_properties(tronvel_sdk PROPERTIES
+      INTERFACE_INCLUDE_DIRECTORIES ${TRONVEL_SDK_CMAKE_DIR}/../sdk
+      INTERFACE_LINK_LIBRARIES Qt5::Core)
+  endif()
   add_library(${target} MODULE ${ARG_SOURCES})
-  find_package(Qt5 REQUIRED COMPONENTS Core Widgets)
   target_link_libraries(${target} PRIVATE tronvel_sdk Qt5::Core Qt5::Widgets)
+  target_compile_features(${target} PRIVATE cxx_std_17)
+  # Every module defines classes of its own; hidden symbols keep two modules'
+  # classes of the same name from binding to each other.
   set_target_properties(${target} PROPERTIES
     AUTOMOC ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
     PREFIX ""
     OUTPUT_NAME module
     LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR}/${ARG_NAME}

@@ -1,0 +1,152 @@
+# Test plug-ins, built into ${CMAKE_BINARY_DIR}/test_modules/<set>/<folder>/
+# (tests see that folder as TRONVEL_TEST_MODULES_DIR). All come from the one
+# source tests/fixtures/modules/configurable_module.cpp, shaped by compile
+# definitions (its head comment lists them), plus a non-Qt library and a
+# text file. Discovery order is the directory listing's: tests must not
+# expect any particular order.
+#
+# Sets:
+#   known/    the seven known modules and one unknown, all well-behaved.
+#             veltran merilan tarisvel dizorat ordium: menu_category
+#             "calculators", description, window, widget with load_calculation;
+#             flotisa kartuna: "games", description, window, no widget;
+#             unknown "🧪 Незнакомец": no menu_category, no description,
+#             window and widget.
+#   mixed/    everything the manager must sort out, side by side:
+#             calc "🧮 Счётчик" (calculators, description, window, widget),
+#             game "🎮 Забава" (games), nocategory "📐 Без категории",
+#             othercategory "🔧 Инструмент" (menu_category "tools"),
+#             dup_a and dup_b "🔁 Дубль" (fixture_tag "a" / "b"),
+#             run_throws "💥 Сбой запуска", install_throws "💥 Сбой установки";
+#             and the failures: ctor_throws, no_module_class, not_a_plugin
+#             (plain shared library), not_a_library (a text file),
+#             foreign_qt (metadata of another Qt), other_iid (a Qt plug-in of
+#             another interface); plus a plain file notes.txt, a folder
+#             no_plugin/ with no module file and wrong_name/ holding
+#             "module.txt".
+#   pool/     single variants to copy into folders of a test's own:
+#             flotisa_calc ("🎯 Флотиса" with menu_category "calculators"),
+#             unknown_game ("🧪 Игра без списка", "games"),
+#             window_only ("🪟 Только окно": window, no widget),
+#             plain_widget ("🧱 Простой виджет": widget without load_calculation),
+#             load_throws ("💥 Сбой загрузки": load_calculation throws),
+#             no_install ("🧪 Без установки": no on_install).
+#   bench/    the seven known modules; veltran also quits the application as
+#             soon as its event loop runs (start-up benchmark).
+#   empty/    an empty folder.
+
+set(TRONVEL_FIXTURE_SOURCE ${CMAKE_SOURCE_DIR}/tests/fixtures/modules/configurable_module.cpp)
+set(TRONVEL_FIXTURE_ROOT ${CMAKE_BINARY_DIR}/test_modules)
+add_custom_target(test_fixture_modules)
+
+# tronvel_fixture_module(<set> <folder> [NAME <display>] [TAG t] [CATEGORY c]
+#                        [DESCRIPTION d] [FLAGS WINDOW WIDGET THROW_RUN ...])
+function(tronvel_fixture_module set folder)
+  cmake_parse_arguments(ARG "" "NAME;TAG;CATEGORY;DESCRIPTION" "FLAGS" ${ARGN})
+  set(target fixture_${set}_${folder})
+  tronvel_add_module(${target} NAME ${folder} SOURCES ${TRONVEL_FIXTURE_SOURCE}
+                     OUTPUT_DIR ${TRONVEL_FIXTURE_ROOT}/${set})
+  set(defs)
+  if(ARG_NAME)
+    list(APPEND defs "FIXTURE_DISPLAY_NAME=\"${ARG_NAME}\"")
+  endif()
+  if(ARG_TAG)
+    list(APPEND defs "FIXTURE_TAG=\"${ARG_TAG}\"")
+  endif()
+  if(ARG_CATEGORY)
+    list(APPEND defs "FIXTURE_CATEGORY=\"${ARG_CATEGORY}\"")
+  endif()
+  if(ARG_DESCRIPTION)
+    list(APPEND defs "FIXTURE_DESCRIPTION=\"${ARG_DESCRIPTION}\"")
+  endif()
+  foreach(flag ${ARG_FLAGS})
+    list(APPEND defs FIXTURE_${flag})
+  endforeach()
+  target_compile_definitions(${target} PRIVATE ${defs})
+  add_dependencies(test_fixture_modules ${target})
+endfunction()
+
+# known/
+foreach(entry
+    "veltran|🚛 Вельтран" "merilan|📦 Мерилан" "tarisvel|🛣️ Тарисвел"
+    "dizorat|⛽ Дизорат" "ordium|📊 Ордиум")
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 folder)
+  list(GET parts 1 name)
+  tronvel_fixture_module(known ${folder} NAME "${name}" CATEGORY calculators
+                         DESCRIPTION "Описание: ${name}" FLAGS WINDOW WIDGET)
+endforeach()
+foreach(entry "flotisa|🎯 Флотиса" "kartuna|🎲 Картуна")
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 folder)
+  list(GET parts 1 name)
+  tronvel_fixture_module(known ${folder} NAME "${name}" CATEGORY games
+                         DESCRIPTION "Описание: ${name}" FLAGS WINDOW)
+endforeach()
+tronvel_fixture_module(known unknown NAME "🧪 Незнакомец" FLAGS WINDOW WIDGET)
+
+# mixed/
+tronvel_fixture_module(mixed calc NAME "🧮 Счётчик" CATEGORY calculators
+                       DESCRIPTION "Считает всё" FLAGS WINDOW WIDGET)
+tronvel_fixture_module(mixed game NAME "🎮 Забава" CATEGORY games DESCRIPTION "Игра")
+tronvel_fixture_module(mixed nocategory NAME "📐 Без категории")
+tronvel_fixture_module(mixed othercategory NAME "🔧 Инструмент" CATEGORY tools)
+tronvel_fixture_module(mixed dup_a NAME "🔁 Дубль" TAG a)
+tronvel_fixture_module(mixed dup_b NAME "🔁 Дубль" TAG b)
+tronvel_fixture_module(mixed run_throws NAME "💥 Сбой запуска" FLAGS THROW_RUN)
+tronvel_fixture_module(mixed install_throws NAME "💥 Сбой установки" FLAGS THROW_INSTALL)
+tronvel_fixture_module(mixed ctor_throws NAME "💥 Сбой конструктора" FLAGS THROW_CTOR)
+tronvel_fixture_module(mixed no_module_class FLAGS NO_MODULE_CLASS)
+tronvel_fixture_module(mixed foreign_qt NAME "👽 Чужой Qt" FLAGS FOREIGN_QT)
+tronvel_fixture_module(mixed other_iid NAME "👽 Чужой интерфейс" FLAGS OTHER_IID)
+
+add_library(fixture_mixed_not_a_plugin MODULE ${CMAKE_SOURCE_DIR}/tests/fixtures/modules/not_a_plugin.cpp)
+set_target_properties(fixture_mixed_not_a_plugin PROPERTIES
+  PREFIX "" OUTPUT_NAME module
+  LIBRARY_OUTPUT_DIRECTORY ${TRONVEL_FIXTURE_ROOT}/mixed/not_a_plugin)
+add_dependencies(test_fixture_modules fixture_mixed_not_a_plugin)
+
+configure_file(${CMAKE_SOURCE_DIR}/tests/fixtures/modules/not_a_library.txt
+               ${TRONVEL_FIXTURE_ROOT}/mixed/not_a_library/module${CMAKE_SHARED_MODULE_SUFFIX} COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/tests/fixtures/modules/not_a_library.txt
+               ${TRONVEL_FIXTURE_ROOT}/mixed/notes.txt COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/tests/fixtures/modules/not_a_library.txt
+               ${TRONVEL_FIXTURE_ROOT}/mixed/wrong_name/module.txt COPYONLY)
+file(MAKE_DIRECTORY ${TRONVEL_FIXTURE_ROOT}/mixed/no_plugin ${TRONVEL_FIXTURE_ROOT}/empty)
+
+# pool/
+tronvel_fixture_module(pool flotisa_calc NAME "🎯 Флотиса" CATEGORY calculators FLAGS WINDOW)
+tronvel_fixture_module(pool unknown_game NAME "🧪 Игра без списка" CATEGORY games FLAGS WINDOW)
+tronvel_fixture_module(pool window_only NAME "🪟 Только окно" FLAGS WINDOW)
+tronvel_fixture_module(pool plain_widget NAME "🧱 Простой виджет" FLAGS WINDOW PLAIN_WIDGET)
+tronvel_fixture_module(pool load_throws NAME "💥 Сбой загрузки" FLAGS WINDOW WIDGET THROW_LOAD)
+tronvel_fixture_module(pool no_install NAME "🧪 Без установки" FLAGS NO_INSTALL)
+
+# bench/
+foreach(entry
+    "veltran|🚛 Вельтран|calculators" "merilan|📦 Мерилан|calculators"
+    "tarisvel|🛣️ Тарисвел|calculators" "dizorat|⛽ Дизорат|calculators"
+    "ordium|📊 Ордиум|calculators" "flotisa|🎯 Флотиса|games" "kartuna|🎲 Картуна|games")
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 folder)
+  list(GET parts 1 name)
+  list(GET parts 2 category)
+  set(flags WINDOW WIDGET)
+  if(folder STREQUAL "veltran")
+    list(APPEND flags QUIT_ON_LOOP)
+  endif()
+  tronvel_fixture_module(bench ${folder} NAME "${name}" CATEGORY ${category}
+                         DESCRIPTION "Описание: ${name}" FLAGS ${flags})
+endforeach()
+
+# Every test program may point a manager at these folders.
+foreach(src ${TRONVEL_TEST_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  if(TARGET ${name})
+    add_dependencies(${name} test_fixture_modules)
+  endif()
+endforeach()
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/bench/startup.cmake)
+  include(${CMAKE_SOURCE_DIR}/bench/startup.cmake)
+endif()
