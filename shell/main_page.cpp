@@ -326,11 +326,13 @@ using namespace tronvel;
 
 namespace {
 
-// Reads a widget-valued member without touching the object it names, so a
-// pointer the module kept to a deleted widget is never dereferenced.
-QObject* raw_object_property(const QObject* object, const char* name) {
+// The address an object-valued member holds, read without touching the
+// object: a module may keep a pointer to a widget it has deleted.
+const void* member_address(const QObject* object, const char* name) {
     if (!contract::has_property(object, name)) return nullptr;
-    return object->property(name).value<QObject*>();
+    const QVariant value = object->property(name);
+    if (!(QMetaType::typeFlags(value.userType()) & QMetaType::PointerToQObject)) return nullptr;
+    return *static_cast<void* const*>(value.constData());
 }
 
 }  // namespace
@@ -378,15 +380,16 @@ void MainWindow::open_calculation(const tronvel::Record& calculation) {
 
     QWidget* widget = contract::widget_property(module, "widget");
     if (!widget || !contract::offers_load_calculation(widget)) return;
-    QObject* probed = widget;
-    QPointer<QObject> probed_alive(widget);
+    const void* probed = member_address(module, "widget");
+    QPointer<QWidget> probed_alive(widget);
     QTimer::singleShot(200, this, [this, module, probed, probed_alive, calculation, name] {
         if (!module) return;
         // The module's widget at this moment; the one probed may have gone.
-        QObject* current = raw_object_property(module, "widget");
+        const void* current = member_address(module, "widget");
         if (!current) return;
         if (current == probed && !probed_alive) return;
-        QPointer<QObject> target(current);
+        QPointer<QWidget> target =
+            current == probed ? probed_alive.data() : contract::widget_property(module, "widget");
         contract::guarded(name, QStringLiteral("load_calculation"), logging::MAIN, this,
                           [target, calculation] {
                               if (target) contract::call_load_calculation(target, calculation);

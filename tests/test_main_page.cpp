@@ -1,0 +1,776 @@
+// The main page (header, favourites panel, information frame, module cards,
+// footer) and re-opening a saved calculation in its module.
+
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "app/settings.h"
+#include "history/favorites_widget.h"
+#include "module_host/module_manager.h"
+#include "shell/main_page.h"
+#include "shell/main_window.h"
+#include "support/test_support.h"
+
+using tronvel::Json;
+using tronvel::Record;
+
+namespace {
+
+// What the fakes saw, in order, with the time since `clock` started.
+struct Events {
+    QStringList names;
+    QList<qint64> at;
+    QElapsedTimer clock;
+    void add(const QString& name) {
+        names << name;
+        at << (clock.isValid() ? clock.elapsed() : -1);
+    }
+    qint64 time_of(const QString& name) const {
+        const int i = names.indexOf(name);
+        return i < 0 ? -1 : at.at(i);
+    }
+};
+
+class FakeWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit FakeWidget(Events* events) : events_(events) {}
+    Q_INVOKABLE void load_calculation(const tronvel::Record& record) {
+        received << record;
+        events_->add(QStringLiteral("load"));
+        if (throws) throw std::runtime_error("bad record");
+    }
+    QList<Record> received;
+    bool throws = false;
+
+private:
+    Events* events_;
+};
+
+class FakeWindow : public QWidget {
+public:
+    explicit FakeWindow(Events* events) : events_(events) {}
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        events_->add(QStringLiteral("show"));
+        QWidget::showEvent(e);
+    }
+
+private:
+    Events* events_;
+};
+
+// A module as a plug-in offers it; `window` and `widget` are raw pointers,
+// as a careless module keeps them.
+class FakeModule : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString display_name MEMBER display_name)
+    Q_PROPERTY(QString menu_category MEMBER menu_category)
+    Q_PROPERTY(QWidget* window READ window_member)
+    Q_PROPERTY(QWidget* widget READ widget_member)
+public:
+    FakeModule(const QString& name, Events* events, QObject* parent = nullptr)
+        : QObject(parent), display_name(name), events_(events) {}
+    Q_INVOKABLE void run() {
+        ++runs;
+        if (events_) events_->add(QStringLiteral("run ") + display_name);
+        if (on_run) on_run();
+    }
+    QWidget* window_member() const { return window; }
+    QWidget* widget_member() const { return widget; }
+
+    QString display_name;
+    QString menu_category = QStringLiteral("calculators");
+    QWidget* window = nullptr;
+    QWidget* widget = nullptr;
+    std::function<void()> on_run;
+    int runs = 0;
+
+private:
+    Events* events_;
+};
+
+// A main window over an empty plug-in folder, in a home of its own.
+struct Shell {
+    test_support::TempHome home;
+    QTemporaryDir modules;
+    MainWindow window{modules.path()};
+
+    FakeModule* add(const QString& name, Events* events) {
+        auto* m = new FakeModule(name, events, window.module_manager);
+        window.module_manager->available_modules << m;
+        return m;
+    }
+};
+
+Record record_for(const QString& module) {
+    return tronvel::make_record(Json{{"id", "42"},
+                                     {"module", module.toStdString()},
+                                     {"result", {{"total", 1500.5}}},
+                                     {"params", {{"tonnes", 20}}}});
+}
+
+QStringList names_of(const QList<QObject*>& modules) {
+    QStringList out;
+    for (QObject* m : modules) out << m->property("display_name").toString();
+    return out;
+}
+
+QLabel* child_label(QWidget* parent, const char* name) {
+    return parent->findChild<QLabel*>(QLatin1String(name));
+}
+
+QStringList texts_of(const QList<QLabel*>& labels) {
+    QStringList out;
+    for (QLabel* l : labels) out << l->text();
+    return out;
+}
+
+// The cards of a page or group, top to bottom, by their title labels.
+QStringList card_titles(QWidget* root) {
+    QList<QFrame*> cards = root->findChildren<QFrame*>(QStringLiteral("module_card"));
+    std::sort(cards.begin(), cards.end(), [](QFrame* a, QFrame* b) {
+        return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+    });
+    QStringList out;
+    for (QFrame* c : cards) out << child_label(c, "card_title")->text();
+    return out;
+}
+
+// The cards in the order of their group's layout.
+QStringList layout_titles(QGroupBox* group) {
+    QStringList out;
+    for (int i = 0; i < group->layout()->count(); ++i) {
+        QWidget* w = group->layout()->itemAt(i)->widget();
+        if (w && w->objectName() == QLatin1String("module_card"))
+            out << child_label(w, "card_title")->text();
+    }
+    return out;
+}
+
+QImage rendered(QWidget* w) {
+    w->resize(520, w->sizeHint().height());
+    w->show();
+    return w->grab().toImage();
+}
+
+const QColor AMBER("#FFA000");
+const QColor BLUE("#1976D2");
+
+}  // namespace
+
+class TestMainPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void display_order_data();
+    void display_order();
+    void icon_label_data();
+    void icon_label();
+    void feature_lines_data();
+    void feature_lines();
+
+    void card_content_data();
+    void card_content();
+    void card_look_data();
+    void card_look();
+    void card_button_launches_its_module();
+    void group_without_modules();
+
+    void page_with_empty_folder();
+    void favourites_panel_reopens();
+
+    void reopen_matching_data();
+    void reopen_matching();
+    void reopen_steps_in_time();
+    void window_read_when_timer_fires();
+    void window_restored_and_activated();
+    void window_without_widget();
+    void widget_changes_before_restore_data();
+    void widget_changes_before_restore();
+    void module_gone_before_timers();
+    void run_throws();
+    void load_calculation_throws();
+};
+
+void TestMainPage::display_order_data() {
+    QTest::addColumn<QStringList>("discovered");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("mixed listing")
+        << QStringList{QStringLiteral("⛽ Дизорат"), QStringLiteral("🧩 Тягач"),
+                       QStringLiteral("🎲 Картуна"), QStringLiteral("🚛 Вельтран")}
+        << QStringList{QStringLiteral("🚛 Вельтран"), QStringLiteral("⛽ Дизорат"),
+                       QStringLiteral("🎲 Картуна"), QStringLiteral("🧩 Тягач")};
+    QTest::newRow("all seven reversed, unknowns kept in discovery order")
+        << QStringList{QStringLiteral("🧩 Б"),
+                       QStringLiteral("🎲 Картуна"),
+                       QStringLiteral("🎯 Флотиса"),
+                       QStringLiteral("📊 Ордиум"),
+                       QStringLiteral("🧩 А"),
+                       QStringLiteral("⛽ Дизорат"),
+                       QStringLiteral("🛣️ Тарисвел"),
+                       QStringLiteral("📦 Мерилан"),
+                       QStringLiteral("🚛 Вельтран")}
+        << QStringList{QStringLiteral("🚛 Вельтран"),
+                       QStringLiteral("📦 Мерилан"),
+                       QStringLiteral("🛣️ Тарисвел"),
+                       QStringLiteral("⛽ Дизорат"),
+                       QStringLiteral("📊 Ордиум"),
+                       QStringLiteral("🎯 Флотиса"),
+                       QStringLiteral("🎲 Картуна"),
+                       QStringLiteral("🧩 Б"),
+                       QStringLiteral("🧩 А")};
+    // Without the variation selector, or without the emoji, a name is unknown.
+    QTest::newRow("near misses are unknown")
+        << QStringList{QStringLiteral("🛣 Тарисвел"), QStringLiteral("Вельтран"),
+                       QStringLiteral("🎲 Картуна")}
+        << QStringList{QStringLiteral("🎲 Картуна"), QStringLiteral("🛣 Тарисвел"),
+                       QStringLiteral("Вельтран")};
+    QTest::newRow("nothing") << QStringList{} << QStringList{};
+}
+
+void TestMainPage::display_order() {
+    QFETCH(QStringList, discovered);
+    QFETCH(QStringList, expected);
+    QObject owner;
+    QList<QObject*> modules;
+    for (const QString& name : discovered) modules << new FakeModule(name, nullptr, &owner);
+    QCOMPARE(names_of(tronvel::main_page::display_order(modules)), expected);
+}
+
+void TestMainPage::icon_label_data() {
+    QTest::addColumn<QString>("display_name");
+    QTest::addColumn<QString>("expected");
+    const char32_t road[] = {0x1F6E3, 0xFE0F};
+    QTest::newRow("emoji and name") << QStringLiteral("🚛 Вельтран") << QStringLiteral("🚛");
+    QTest::newRow("variation selector kept")
+        << QStringLiteral("🛣️ Тарисвел") << QString::fromUcs4(road, 2);
+    QTest::newRow("leading and repeated blanks")
+        << QStringLiteral("  ⛽   Дизорат") << QStringLiteral("⛽");
+    QTest::newRow("tab") << QStringLiteral("🎲\tКартуна") << QStringLiteral("🎲");
+    QTest::newRow("no-break space") << QStringLiteral("🎯\u00A0Флотиса") << QStringLiteral("🎯");
+    QTest::newRow("one word") << QStringLiteral("Модуль") << QStringLiteral("Модуль");
+    QTest::newRow("only blanks") << QStringLiteral("   ") << QStringLiteral("   ");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestMainPage::icon_label() {
+    QFETCH(QString, display_name);
+    QFETCH(QString, expected);
+    QCOMPARE(tronvel::main_page::icon_label_text(display_name), expected);
+}
+
+void TestMainPage::feature_lines_data() {
+    QTest::addColumn<QString>("display_name");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("🚛 Вельтран")
+        << QStringLiteral("🚛 Вельтран")
+        << QStringList{
+               QStringLiteral("✅ Три тарифа одновременно: за тонну, за т/км, почасовая"),
+               QStringLiteral("✅ Учет базы/гаража и нескольких рейсов"),
+               QStringLiteral("✅ Детальный расчет топлива с обраткой"),
+               QStringLiteral("✅ Два варианта зарплаты водителя: % и фикс"),
+               QStringLiteral("✅ Суточные (исправлено - только за дни)"),
+               QStringLiteral("✅ Сравнение и подсветка лучшего тарифа"),
+               QStringLiteral("✅ Рентабельность в процентах"),
+               QStringLiteral("✅ Экспорт в Excel с цветовой индикацией"),
+           };
+    QTest::newRow("📦 Мерилан") << QStringLiteral("📦 Мерилан")
+                               << QStringList{
+                                      QStringLiteral("✅ Пересчет кубы ↔ тонны по плотности"),
+                                      QStringLiteral("✅ Встроенный справочник 18 материалов"),
+                                      QStringLiteral("✅ Ручной ввод плотности"),
+                                      QStringLiteral("✅ Локальная история 10 расчетов"),
+                                      QStringLiteral("✅ Копирование результата в буфер"),
+                                      QStringLiteral("✅ Сохранение в избранное"),
+                                  };
+    QTest::newRow("🛣️ Тарисвел")
+        << QStringLiteral("🛣️ Тарисвел")
+        << QStringList{
+               QStringLiteral("✅ Сравнение 4 тарифов одновременно"),
+               QStringLiteral("✅ За тонну, за т/км, почасовая, за км"),
+               QStringLiteral("✅ Автоматическая сортировка по выгоде"),
+               QStringLiteral("✅ Подсветка самого дешевого и дорогого"),
+               QStringLiteral("✅ Рекомендации по выбору"),
+               QStringLiteral("✅ Исправлен расчет тонно-км (без деления)"),
+           };
+    QTest::newRow("⛽ Дизорат") << QStringLiteral("⛽ Дизорат")
+                               << QStringList{
+                                      QStringLiteral("✅ Два режима рядом: прогноз и факт"),
+                                      QStringLiteral("✅ Расчет перерасхода/экономии"),
+                                      QStringLiteral("✅ Детальный экспорт в Excel"),
+                                      QStringLiteral("✅ Копирование в Max с расшифровкой"),
+                                      QStringLiteral("✅ Сохранение в избранное"),
+                                  };
+    QTest::newRow("📊 Ордиум") << QStringLiteral("📊 Ордиум")
+                              << QStringList{
+                                     QStringLiteral("✅ Анализ по методике УрФУ"),
+                                     QStringLiteral("✅ Встроенный справочник регионов"),
+                                     QStringLiteral("✅ Текстовая карта плотности"),
+                                     QStringLiteral("✅ Учет конкуренции и километража"),
+                                     QStringLiteral("✅ Подробные рекомендации"),
+                                     QStringLiteral("✅ Встроенная справка по использованию"),
+                                 };
+    QTest::newRow("🎯 Флотиса") << QStringLiteral("🎯 Флотиса")
+                               << QStringList{
+                                      QStringLiteral("🎮 Классическая игра"),
+                                      QStringLiteral(
+                                          "🤖 Три уровня сложности ИИ"),
+                                      QStringLiteral("🚢 Полный набор кораблей"),
+                                      QStringLiteral("🎨 Красочное оформление"),
+                                      QStringLiteral("📚 Встроенные правила"),
+                                  };
+    QTest::newRow("🎲 Картуна") << QStringLiteral("🎲 Картуна")
+                               << QStringList{
+                                      QStringLiteral("🎮 Карточная игра"),
+                                      QStringLiteral("🃏 Упрощенный Blackjack"),
+                                      QStringLiteral("🤖 ИИ дилера"),
+                                      QStringLiteral("📊 Счет побед"),
+                                      QStringLiteral("📚 Встроенные правила"),
+                                  };
+    const QStringList other{QStringLiteral("✅ Полная интеграция с историей и избранным")};
+    QTest::newRow("unknown") << QStringLiteral("🧩 Тягач") << other;
+    QTest::newRow("without variation selector") << QStringLiteral("🛣 Тарисвел") << other;
+    QTest::newRow("empty") << QString() << other;
+}
+
+void TestMainPage::feature_lines() {
+    QFETCH(QString, display_name);
+    QFETCH(QStringList, expected);
+    QCOMPARE(tronvel::main_page::feature_lines(display_name), expected);
+}
+
+void TestMainPage::card_content_data() {
+    QTest::addColumn<QString>("display_name");
+    QTest::addColumn<QVariant>("description");  // invalid: no such member
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("first_feature");
+    QTest::addColumn<int>("feature_count");
+    QTest::newRow("known, with description")
+        << QStringLiteral("⛽ Дизорат") << QVariant(QStringLiteral("Расход топлива"))
+        << QStringLiteral("⛽") << QStringLiteral("✅ Два режима рядом: прогноз и факт") << 5;
+    QTest::newRow("game, empty description")
+        << QStringLiteral("🎲 Картуна") << QVariant(QString()) << QStringLiteral("🎲")
+        << QStringLiteral("🎮 Карточная игра") << 5;
+    QTest::newRow("unknown, no description member")
+        << QStringLiteral("🧩 Тягач") << QVariant() << QStringLiteral("🧩")
+        << QStringLiteral("✅ Полная интеграция с историей и избранным") << 1;
+    QTest::newRow("one word, no description member")
+        << QStringLiteral("Тягач") << QVariant() << QStringLiteral("Тягач")
+        << QStringLiteral("✅ Полная интеграция с историей и избранным") << 1;
+}
+
+void TestMainPage::card_content() {
+    QFETCH(QString, display_name);
+    QFETCH(QVariant, description);
+    QFETCH(QString, icon);
+    QFETCH(QString, first_feature);
+    QFETCH(int, feature_count);
+
+    FakeModule module(display_name, nullptr);
+    if (description.isValid()) module.setProperty("description", description);
+    std::unique_ptr<QFrame> card(tronvel::main_page::build_module_card(&module, {}));
+
+    QCOMPARE(card->frameShape(), QFrame::Box);
+    QCOMPARE(card->lineWidth(), 1);
+    QCOMPARE(child_label(card.get(), "card_icon")->text(), icon);
+    QCOMPARE(child_label(card.get(), "card_title")->text(), display_name);
+
+    QLabel* desc = child_label(card.get(), "card_description");
+    QCOMPARE(desc != nullptr, description.isValid());
+    if (desc) {
+        QCOMPARE(desc->text(), description.toString());
+        QVERIFY(desc->wordWrap());
+    }
+
+    auto* features = card->findChild<QWidget*>(QStringLiteral("card_features"));
+    QVERIFY(features);
+    QCOMPARE(features->layout()->contentsMargins(), QMargins(10, 5, 10, 5));
+    const QList<QLabel*> lines = features->findChildren<QLabel*>();
+    QCOMPARE(lines.size(), feature_count);
+    QCOMPARE(lines.first()->text(), first_feature);
+    for (QLabel* l : lines) QVERIFY(l->wordWrap());
+
+    auto* button = card->findChild<QPushButton*>();
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("▶ Запустить ") + display_name);
+    QCOMPARE(button->minimumHeight(), 35);
+
+    // Top to bottom: title row, description, features, button.
+    auto* layout = card->layout();
+    QCOMPARE(layout->indexOf(features), desc ? 2 : 1);
+    QCOMPARE(layout->indexOf(button), layout->count() - 1);
+}
+
+void TestMainPage::card_look_data() {
+    QTest::addColumn<QString>("display_name");
+    QTest::addColumn<QString>("menu_category");
+    QTest::addColumn<bool>("amber");
+    QTest::newRow("game filed as a calculator")
+        << QStringLiteral("🎯 Флотиса") << QStringLiteral("calculators") << true;
+    QTest::newRow("game") << QStringLiteral("🎲 Картуна") << QStringLiteral("games") << true;
+    QTest::newRow("calculator") << QStringLiteral("🚛 Вельтран") << QStringLiteral("calculators")
+                                << false;
+    QTest::newRow("unknown filed as a game")
+        << QStringLiteral("🧩 Тягач") << QStringLiteral("games") << false;
+}
+
+void TestMainPage::card_look() {
+    QFETCH(QString, display_name);
+    QFETCH(QString, menu_category);
+    QFETCH(bool, amber);
+
+    FakeModule module(display_name, nullptr);
+    module.menu_category = menu_category;
+    std::unique_ptr<QFrame> card(tronvel::main_page::build_module_card(&module, {}));
+    const QImage image = rendered(card.get());
+    const int mid = image.height() / 2;
+
+    // Left edge: 5px margin, then the border, then the padding's background.
+    QCOMPARE(image.pixelColor(5, mid), amber ? AMBER : BLUE);
+    QCOMPARE(image.pixelColor(12, mid), amber ? QColor("#fef7e0") : QColor(Qt::white));
+
+    QLabel* title = child_label(card.get(), "card_title");
+    QCOMPARE(title->palette().color(QPalette::WindowText), amber ? AMBER : BLUE);
+
+    auto* button = card->findChild<QPushButton*>();
+    const QImage face = button->grab().toImage();
+    // Inside the rounded face, below the 5px top margin, clear of the text.
+    QCOMPARE(face.pixelColor(4, 5 + (face.height() - 5) / 2), amber ? AMBER : BLUE);
+}
+
+void TestMainPage::card_button_launches_its_module() {
+    auto module = std::make_unique<FakeModule>(QStringLiteral("📊 Ордиум"), nullptr);
+    QList<QPair<QObject*, QString>> calls;
+    std::unique_ptr<QFrame> card(tronvel::main_page::build_module_card(
+        module.get(), [&](QObject* m, const QString& name) { calls << qMakePair(m, name); }));
+    auto* button = card->findChild<QPushButton*>();
+
+    button->click();
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.at(0).first, static_cast<QObject*>(module.get()));
+    QCOMPARE(calls.at(0).second, QStringLiteral("📊 Ордиум"));
+
+    // Its module object gone, the card still names what it was built for.
+    module.reset();
+    button->click();
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls.at(1).first, static_cast<QObject*>(nullptr));
+    QCOMPARE(calls.at(1).second, QStringLiteral("📊 Ордиум"));
+}
+
+void TestMainPage::group_without_modules() {
+    std::unique_ptr<QGroupBox> group(tronvel::main_page::build_modules_group({}, {}));
+    QCOMPARE(group->title(), QStringLiteral("📦 ДОСТУПНЫЕ МОДУЛИ"));
+    QCOMPARE(group->findChildren<QFrame*>(QStringLiteral("module_card")).size(), 0);
+    QCOMPARE(group->layout()->count(), 1);
+    auto* label = qobject_cast<QLabel*>(group->layout()->itemAt(0)->widget());
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("❌ Модули не найдены. Проверьте папку modules/"));
+    QCOMPARE(label->alignment(), Qt::AlignCenter);
+}
+
+void TestMainPage::page_with_empty_folder() {
+    Shell shell;
+    MainWindow& w = shell.window;
+    QVBoxLayout* outer = qobject_cast<QVBoxLayout*>(w.main_content->layout());
+    QVERIFY(outer);
+    QCOMPARE(outer->contentsMargins(), QMargins(15, 15, 15, 15));
+    QCOMPARE(outer->spacing(), 20);
+    QCOMPARE(outer->count(), 1);
+    auto* scroll = qobject_cast<QScrollArea*>(outer->itemAt(0)->widget());
+    QVERIFY(scroll);
+    QVERIFY(scroll->widgetResizable());
+    QCOMPARE(scroll->frameShape(), QFrame::NoFrame);
+
+    QWidget* content = scroll->widget();
+    auto* column = qobject_cast<QVBoxLayout*>(content->layout());
+    QCOMPARE(column->spacing(), 20);
+    QCOMPARE(column->count(), 5);
+
+    // Header: logo, title over version, stretch.
+    auto* header = qobject_cast<QHBoxLayout*>(column->itemAt(0)->layout());
+    QVERIFY(header);
+    auto* logo = qobject_cast<QLabel*>(header->itemAt(0)->widget());
+    QVERIFY(logo);
+    QCOMPARE(logo->pixmap(Qt::ReturnByValue).size(), QSize(64, 64));
+    QLayout* texts = header->itemAt(1)->layout();
+    QCOMPARE(qobject_cast<QLabel*>(texts->itemAt(0)->widget())->text(), QStringLiteral("Тронвел"));
+    QCOMPARE(qobject_cast<QLabel*>(texts->itemAt(1)->widget())->text(),
+             QStringLiteral("Версия 0.3.0 — сборник калькуляторов для перевозчика"));
+    QVERIFY(header->itemAt(2)->spacerItem());
+
+    QVERIFY(w.favorites_widget);
+    QCOMPARE(column->itemAt(1)->widget(), static_cast<QWidget*>(w.favorites_widget));
+
+    auto* info = qobject_cast<QFrame*>(column->itemAt(2)->widget());
+    QVERIFY(info);
+    const QStringList info_texts = texts_of(info->findChildren<QLabel*>());
+    QCOMPARE(info_texts,
+             (QStringList{QStringLiteral("💡"),
+                          QStringLiteral("Тронвел v0.3.0 — сохраняйте расчёты в избранное, "
+                                         "возвращайтесь к ним позже, копируйте в Max и "
+                                         "экспортируйте историю в Excel. Калькуляторы "
+                                         "открываются в отдельных окнах. Для отдыха есть игры: "
+                                         "Флотиса и Картуна.")}));
+    auto* info_layout = qobject_cast<QHBoxLayout*>(info->layout());
+    QCOMPARE(info_layout->stretch(1), 1);
+
+    auto* group = qobject_cast<QGroupBox*>(column->itemAt(3)->widget());
+    QVERIFY(group);
+    QCOMPARE(group->title(), QStringLiteral("📦 ДОСТУПНЫЕ МОДУЛИ"));
+    QCOMPARE(texts_of(group->findChildren<QLabel*>()),
+             QStringList{QStringLiteral("❌ Модули не найдены. Проверьте папку modules/")});
+
+    auto* footer = qobject_cast<QLabel*>(column->itemAt(4)->widget());
+    QVERIFY(footer);
+    QCOMPARE(footer->text(), tronvel::settings::maker_notice());
+    QCOMPARE(footer->alignment(), Qt::AlignCenter);
+
+    // The information frame's rule reaches its labels: the pale blue panel.
+    const QImage frame = info->grab().toImage();
+    QCOMPARE(frame.pixelColor(frame.width() / 2, 3), QColor("#e8f0fe"));
+    QCOMPARE(frame.pixelColor(frame.width() / 2, 0), BLUE);
+}
+
+void TestMainPage::favourites_panel_reopens() {
+    Shell shell;
+    Events events;
+    FakeModule* module = shell.add(QStringLiteral("📦 Мерилан"), &events);
+    emit shell.window.favorites_widget->calculation_selected(
+        record_for(QStringLiteral("📦 Мерилан")));
+    QCOMPARE(module->runs, 1);
+}
+
+void TestMainPage::reopen_matching_data() {
+    QTest::addColumn<QStringList>("discovered");
+    QTest::addColumn<QString>("record");  // JSON text of the record
+    QTest::addColumn<int>("expected");    // index of the module that runs, -1 for none
+    const QStringList known{QStringLiteral("🚛 Вельтран"),
+                            QStringLiteral("🛣️ Тарисвел")};
+    QTest::newRow("exact") << known << QStringLiteral(R"({"module": "🛣️ Тарисвел"})")
+                           << 1;
+    QTest::newRow("first of equal names")
+        << QStringList{QStringLiteral("🎲 Картуна"), QStringLiteral("🎲 Картуна")}
+        << QStringLiteral(R"({"module": "🎲 Картуна"})") << 0;
+    QTest::newRow("variation selector missing")
+        << known << QStringLiteral(R"({"module": "🛣 Тарисвел"})") << -1;
+    QTest::newRow("other emoji") << known << QStringLiteral(R"({"module": "🚚 Вельтран"})") << -1;
+    QTest::newRow("name left the folder")
+        << known << QStringLiteral(R"({"module": "📦 Мерилан"})") << -1;
+    // A missing or non-text module must not match a module with no name.
+    const QStringList unnamed{QString(), QStringLiteral("5")};
+    QTest::newRow("no module") << unnamed << QStringLiteral(R"({"id": "1"})") << -1;
+    QTest::newRow("module not text") << unnamed << QStringLiteral(R"({"module": 5})") << -1;
+    QTest::newRow("module null") << unnamed << QStringLiteral(R"({"module": null})") << -1;
+    QTest::newRow("not a map") << unnamed << QStringLiteral(R"(["5"])") << -1;
+    QTest::newRow("no record") << unnamed << QString() << -1;
+}
+
+void TestMainPage::reopen_matching() {
+    QFETCH(QStringList, discovered);
+    QFETCH(QString, record);
+    QFETCH(int, expected);
+    Shell shell;
+    Events events;
+    QList<FakeModule*> modules;
+    for (const QString& name : discovered) modules << shell.add(name, &events);
+    test_support::LogCapture log;
+
+    const Record calculation =
+        record.isNull() ? Record() : tronvel::make_record(Json::parse(record.toStdString()));
+    shell.window.open_calculation(calculation);
+
+    for (int i = 0; i < modules.size(); ++i) QCOMPARE(modules.at(i)->runs, i == expected ? 1 : 0);
+    if (expected < 0) QCOMPARE(log.lines(), QStringList());
+}
+
+void TestMainPage::reopen_steps_in_time() {
+    Shell shell;
+    Events events;
+    FakeModule* module = shell.add(QStringLiteral("🚛 Вельтран"), &events);
+    FakeWindow window(&events);
+    FakeWidget widget(&events);
+    module->window = &window;
+    module->widget = &widget;
+    const Record calculation = record_for(module->display_name);
+    const Json before = *calculation;
+
+    events.clock.start();
+    shell.window.open_calculation(calculation);
+    QCOMPARE(events.names, QStringList{QStringLiteral("run 🚛 Вельтран")});
+    QVERIFY(!window.isVisible());
+
+    QTRY_COMPARE(events.names, (QStringList{QStringLiteral("run 🚛 Вельтран"),
+                                            QStringLiteral("show"), QStringLiteral("load")}));
+    QVERIFY(events.time_of(QStringLiteral("show")) >= 100);
+    QVERIFY(events.time_of(QStringLiteral("load")) >= 200);
+    QVERIFY(window.isVisible());
+    // The very record, untouched.
+    QCOMPARE(widget.received.size(), 1);
+    QCOMPARE(widget.received.first().get(), calculation.get());
+    QCOMPARE(*calculation, before);
+}
+
+void TestMainPage::window_read_when_timer_fires() {
+    Shell shell;
+    Events events;
+    FakeModule* module = shell.add(QStringLiteral("🚛 Вельтран"), &events);
+    FakeWindow window(&events);
+    shell.window.open_calculation(record_for(module->display_name));
+    // Set after run returned, before the 100 ms step.
+    module->window = &window;
+    QTRY_VERIFY(window.isVisible());
+}
+
+void TestMainPage::window_restored_and_activated() {
+    Shell shell;
+    Events events;
+    FakeModule* module = shell.add(QStringLiteral("🎯 Флотиса"), &events);
+    FakeWindow window(&events);
+    module->window = &window;
+    window.showMinimized();
+    QTRY_VERIFY(window.isMinimized());
+
+    shell.window.open_calculation(record_for(module->display_name));
+    QTRY_COMPARE(window.windowState(), Qt::WindowNoState);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&window));
+}
+
+void TestMainPage::window_without_widget() {
+    Shell shell;
+    Events events;
+    FakeModule* module = shell.add(QStringLiteral("📦 Мерилан"), &events);
+    FakeWindow window(&events);
+    module->window = &window;
+    FakeWidget later(&events);
+
+    shell.window.open_calculation(record_for(module->display_name));
+    // A widget set only after run returned is not probed.
+    module->widget = &later;
+    QTRY_VERIFY(window.isVisible());
+    QTest::qWait(250);
+    QVERIFY(later.received.isEmpty());
+    QCOMPARE(module->runs, 1);
+}
+
+void TestMainPage::widget_changes_before_restore_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("replacement_loads");
+    QTest::newRow("deleted, pointer kept") << QStringLiteral("delete") << false;
+    QTest::newRow("dropped") << QStringLiteral("clear") << false;
+    QTest::newRow("replaced") << QStringLiteral("replace") << true;
+}
+
+void TestMainPage::widget_changes_before_restore() {
+    QFETCH(QString, change);
+    QFETCH(bool, replacement_loads);
+    Shell shell;
+    Events events;
+    FakeModule* module = shell.add(QStringLiteral("⛽ Дизорат"), &events);
+    auto* widget = new FakeWidget(&events);
+    FakeWidget replacement(&events);
+    module->widget = widget;
+    const Record calculation = record_for(module->display_name);
+
+    shell.window.open_calculation(calculation);
+    if (change == QLatin1String("delete")) {
+        delete widget;  // the module's member now dangles
+    } else if (change == QLatin1String("clear")) {
+        module->widget = nullptr;
+        delete widget;
+    } else {
+        module->widget = &replacement;
+        delete widget;
+    }
+    QTest::qWait(300);
+    QCOMPARE(events.names.count(QStringLiteral("load")), replacement_loads ? 1 : 0);
+    if (replacement_loads) QCOMPARE(replacement.received.first().get(), calculation.get());
+    module->widget = nullptr;
+}
+
+void TestMainPage::module_gone_before_timers() {
+    Shell shell;
+    Events events;
+    FakeModule* module = shell.add(QStringLiteral("🎲 Картуна"), &events);
+    FakeWindow window(&events);
+    FakeWidget widget(&events);
+    module->window = &window;
+    module->widget = &widget;
+
+    shell.window.open_calculation(record_for(module->display_name));
+    // A rescan drops the instance.
+    shell.window.module_manager->available_modules.removeAll(module);
+    delete module;
+    QTest::qWait(300);
+    QVERIFY(!window.isVisible());
+    QVERIFY(widget.received.isEmpty());
+}
+
+void TestMainPage::run_throws() {
+    Shell shell;
+    Events events;
+    FakeModule* broken = shell.add(QStringLiteral("🚛 Вельтран"), &events);
+    FakeWindow window(&events);
+    FakeWidget widget(&events);
+    broken->window = &window;
+    broken->widget = &widget;
+    broken->on_run = [] { throw std::runtime_error("no fuel"); };
+    FakeModule* sound = shell.add(QStringLiteral("📦 Мерилан"), &events);
+    test_support::LogCapture log;
+
+    test_support::BoxSeen box;
+    auto answer = test_support::answer_box(&box);
+    shell.window.open_calculation(record_for(broken->display_name));
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Ошибка"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY(box.text.contains(QStringLiteral("no fuel")));
+    QCOMPARE(log.messages().filter(QStringLiteral("main - ERROR - ")).size(), 1);
+    QVERIFY(log.messages()
+                .filter(QStringLiteral("main - ERROR - "))
+                .first()
+                .contains(QStringLiteral("no fuel")));
+
+    // A module that failed to open is neither brought forward nor filled.
+    QTest::qWait(300);
+    QVERIFY(!window.isVisible());
+    QVERIFY(widget.received.isEmpty());
+
+    shell.window.open_calculation(record_for(sound->display_name));
+    QCOMPARE(sound->runs, 1);
+}
+
+void TestMainPage::load_calculation_throws() {
+    Shell shell;
+    Events events;
+    FakeModule* module = shell.add(QStringLiteral("📊 Ордиум"), &events);
+    FakeWidget widget(&events);
+    widget.throws = true;
+    module->widget = &widget;
+    test_support::LogCapture log;
+
+    test_support::BoxSeen box;
+    auto answer = test_support::answer_box(&box);
+    shell.window.open_calculation(record_for(module->display_name));
+    QTRY_VERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Ошибка"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(widget.received.size(), 1);
+    QCOMPARE(log.messages().filter(QStringLiteral("main - ERROR - ")).size(), 1);
+}
+
+QTEST_MAIN(TestMainPage)
+#include "test_main_page.moc"
