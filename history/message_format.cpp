@@ -1,0 +1,71 @@
+#include "history/message_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "history/number_format.h"
+
+namespace tronvel::message_format {
+
+namespace {
+
+QString non_finite(double value) {
+    if (std::isnan(value)) return QStringLiteral("NaN");
+    return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+}
+
+// std::to_chars is correctly rounded from the exact binary value and does
+// not depend on the C library's printf.
+std::string fixed_digits(double value, int decimals) {
+    // The largest double has 309 integer digits.
+    char buf[400];
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    std::string out(buf, res.ptr);
+    if (!out.empty() && out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos)
+        out.erase(0, 1);  // "-0.00" says nothing a customer can use
+    return out;
+}
+
+}  // namespace
+
+QString fixed(double value, int decimals) {
+    if (!std::isfinite(value)) return non_finite(value);
+    return QString::fromStdString(fixed_digits(value, decimals));
+}
+
+QString money(double value) {
+    if (!std::isfinite(value)) return non_finite(value);
+    const std::string plain = fixed_digits(value, 2);
+    const size_t sign = plain[0] == '-' ? 1 : 0;
+    const size_t point = plain.find('.');
+    std::string out = plain.substr(0, sign);
+    for (size_t i = sign; i < point; ++i) {
+        if (i > sign && (point - i) % 3 == 0) out.push_back(',');
+        out.push_back(plain[i]);
+    }
+    out.append(plain, point, std::string::npos);
+    return QString::fromStdString(out);
+}
+
+QString as_stored(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::null:
+            return {};
+        case Json::value_t::string:
+            return QString::fromStdString(value.get_ref<const std::string&>());
+        case Json::value_t::number_integer:
+            return QString::number(value.get<std::int64_t>());
+        case Json::value_t::number_unsigned:
+            return QString::number(value.get<std::uint64_t>());
+        case Json::value_t::number_float:
+            return QString::fromStdString(format_real(value.get<double>()));
+        default:
+            // Text that is not UTF-8 must not make the dump throw.
+            return QString::fromStdString(
+                value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    }
+}
+
+}  // namespace tronvel::message_format
