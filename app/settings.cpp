@@ -11,7 +11,13 @@ QString site_url() { return QStringLiteral("https://") + site_address(); }
 QString maker_notice() { return QStringLiteral("© 2026 Velkaro · Тронвел — сделано для перевозчиков"); }
 
 QString spreadsheet_library() { return QStringLiteral("libxlsxwriter"); }
-QString spreadsheet_install_command() { return QStringLiteral("sudo apt install libxlsxwriter-dev"); }
+QString spreadsheet_install_command() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("vcpkg install libxlsxwriter");
+#else
+    return QStringLiteral("sudo apt install libxlsxwriter-dev");
+#endif
+}
 
 }  // namespace tronvel::settings
 

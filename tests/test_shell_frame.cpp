@@ -9,6 +9,8 @@
 #include "support/test_support.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMenuBar>
@@ -54,6 +56,8 @@ private slots:
     void menus_and_items();
     void view_items_hide_and_show();
     void clock_text_and_ticks();
+    void help_menu_links_data();
+    void help_menu_links();
     void excel_warning_data();
     void excel_warning();
 
@@ -293,6 +297,39 @@ void TestShellFrame::clock_text_and_ticks() {
     QVERIFY(w.timer->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(w.time_label->text() != first, 2500);
     QVERIFY(form.match(w.time_label->text()).hasMatch());
+}
+
+// Receives what the desktop would open in a browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+void TestShellFrame::help_menu_links_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("site") << QStringLiteral("🌐 Сайт программы")
+                          << QStringLiteral("https://") + tronvel::settings::site_address();
+    QTest::newRow("community") << QStringLiteral("📱 Группа ВК") << tronvel::settings::community_url();
+}
+
+void TestShellFrame::help_menu_links() {
+    QFETCH(QString, item);
+    QFETCH(QString, url);
+    test_support::TempHome home;
+    MainWindow w(empty_modules_.path());
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    find_action(w.menuBar()->actions().at(3)->menu(), item)->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl(url)});
+    // The site setting is a bare host name.
+    QVERIFY(!tronvel::settings::site_address().contains(QLatin1Char('/')));
 }
 
 void TestShellFrame::excel_warning_data() {

@@ -2,3 +2,7 @@
 if(TARGET test_startup)
   add_dependencies(test_startup tronvel)
 endif()
+
+# Looking at the splash under Xvfb.
+add_executable(snap_splash ${CMAKE_SOURCE_DIR}/tests/tools/snap_splash.cpp)
+target_link_libraries(snap_splash PRIVATE tronvel_ui)
