@@ -2,6 +2,8 @@
 
 #include "shell/base_dialog.h"
 
+class QDialogButtonBox;
+class QLabel;
 class QTextBrowser;
 
 class AboutDialog : public BaseDialog {
@@ -13,7 +15,15 @@ public:
     // The about document, rich text.
     static QString document();
 
+    // Contact texts, shown here and in the help document.
+    static QString developer_contact();
+    static QString support_contact();
+
+    QLabel* icon_label = nullptr;
+    QLabel* title_label = nullptr;
+    QLabel* version_label = nullptr;
     QTextBrowser* browser = nullptr;
+    QDialogButtonBox* button_box = nullptr;
 
 private:
     void setup_ui();

@@ -2,6 +2,8 @@
 
 #include "shell/base_dialog.h"
 
+class QLabel;
+class QPushButton;
 class QTextBrowser;
 
 class HelpWindow : public BaseDialog {
@@ -13,7 +15,9 @@ public:
     // The help document, rich text.
     static QString document();
 
+    QLabel* header = nullptr;
     QTextBrowser* browser = nullptr;
+    QPushButton* close_button = nullptr;
 
 private:
     void setup_ui();
