@@ -1,8 +1,542 @@
-// Placeholder: the real reader and writer replace this file.
 #include "history/json_io.h"
+
+#include "history/number_format.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 namespace tronvel::json_io {
-ParseResult parse(const char*, size_t) { return {std::nullopt, QStringLiteral("not implemented")}; }
-std::string dump(const Json& v, const char*) { return v.dump(2); }
-std::string dump_list(const RecordList&, const char*) { return "[]"; }
-const char* platform_newline() { return "\n"; }
+namespace {
+
+using ObjectVector = std::vector<std::pair<const std::string, Json>>;
+
+// The vector under an ordered_map: appending to it skips the map's linear
+// search for an existing key, which the reader does itself.
+ObjectVector& members(Json& object) {
+    return static_cast<ObjectVector&>(object.get_ref<Json::object_t&>());
 }
+
+// ---------------------------------------------------------------- reading
+
+constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag |
+                                 rapidjson::kParseIterativeFlag |
+                                 rapidjson::kParseValidateEncodingFlag |
+                                 rapidjson::kParseNumbersAsStringsFlag;
+
+// From this many members on, an open map keeps a hash index of its keys so
+// that duplicate detection stays linear on a huge hand-made map.
+constexpr size_t kIndexFrom = 16;
+
+// The number's decimal magnitude sign, for a text that from_chars found out
+// of range: true when it overflows, false when it underflows.
+bool overflows(std::string_view text) {
+    if (!text.empty() && text[0] == '-') text.remove_prefix(1);
+    const size_t e = text.find_first_of("eE");
+    std::string_view mantissa = text.substr(0, e);
+    long long exp = 0;
+    if (e != std::string_view::npos) {
+        std::string_view et = text.substr(e + 1);
+        bool neg = false;
+        if (!et.empty() && (et[0] == '+' || et[0] == '-')) {
+            neg = et[0] == '-';
+            et.remove_prefix(1);
+        }
+        while (et.size() > 1 && et[0] == '0') et.remove_prefix(1);
+        if (et.size() > 15) {
+            exp = 1000000000000000LL;  // far beyond any double either way
+        } else {
+            std::from_chars(et.data(), et.data() + et.size(), exp);
+        }
+        if (neg) exp = -exp;
+    }
+    const size_t point = mantissa.find('.');
+    std::string_view int_part = mantissa.substr(0, point);
+    if (int_part != "0") return exp + static_cast<long long>(int_part.size()) > 0;
+    std::string_view frac = point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
+    const size_t first = frac.find_first_not_of('0');
+    if (first == std::string_view::npos) return false;  // zero: cannot be out of range
+    return exp - static_cast<long long>(first) > 0;
+}
+
+class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
+public:
+    Json root;
+    std::string error;  // set when the builder itself stops the parse
+
+    bool Null() { return add(Json(nullptr)) != nullptr; }
+    bool Bool(bool b) { return add(Json(b)) != nullptr; }
+    bool RawNumber(const char* str, rapidjson::SizeType len, bool) {
+        Json number;
+        if (!read_number(std::string_view(str, len), number)) return false;
+        return add(std::move(number)) != nullptr;
+    }
+    bool String(const char* str, rapidjson::SizeType len, bool) {
+        if (!surrogate_free(str, len)) return false;
+        return add(Json(std::string(str, len))) != nullptr;
+    }
+    bool Key(const char* str, rapidjson::SizeType len, bool) {
+        if (!surrogate_free(str, len)) return false;
+        key_.assign(str, len);
+        return true;
+    }
+    bool StartObject() { return open(Json::value_t::object); }
+    bool EndObject(rapidjson::SizeType) {
+        frames_.pop_back();
+        return true;
+    }
+    bool StartArray() { return open(Json::value_t::array); }
+    bool EndArray(rapidjson::SizeType) {
+        frames_.pop_back();
+        return true;
+    }
+
+private:
+    struct Frame {
+        Json* value;
+        std::unique_ptr<std::unordered_map<std::string, size_t>> index;
+    };
+
+    bool open(Json::value_t type) {
+        if (frames_.size() >= static_cast<size_t>(MAX_DEPTH)) {
+            error = QStringLiteral("вложенность глубже %1 уровней").arg(MAX_DEPTH).toStdString();
+            return false;
+        }
+        Json* container = add(Json(type));
+        if (!container) return false;
+        frames_.push_back({container, nullptr});
+        return true;
+    }
+
+    // Places `value` in the open container (or as the root); returns where it
+    // now lives. Pointers into a parent stay valid while a child is open,
+    // since only the innermost container grows.
+    Json* add(Json&& value) {
+        if (frames_.empty()) {
+            root = std::move(value);
+            return &root;
+        }
+        Frame& top = frames_.back();
+        if (top.value->is_array()) {
+            auto& array = top.value->get_ref<Json::array_t&>();
+            array.push_back(std::move(value));
+            return &array.back();
+        }
+        ObjectVector& object = members(*top.value);
+        if (Json* existing = find_key(top, object)) {
+            *existing = std::move(value);
+            return existing;
+        }
+        if (top.index) top.index->emplace(key_, object.size());
+        object.emplace_back(std::move(key_), std::move(value));
+        if (!top.index && object.size() >= kIndexFrom) {
+            top.index = std::make_unique<std::unordered_map<std::string, size_t>>();
+            for (size_t i = 0; i < object.size(); ++i) top.index->emplace(object[i].first, i);
+        }
+        return &object.back().second;
+    }
+
+    Json* find_key(Frame& top, ObjectVector& object) {
+        if (top.index) {
+            auto it = top.index->find(key_);
+            return it == top.index->end() ? nullptr : &object[it->second].second;
+        }
+        for (auto& member : object)
+            if (member.first == key_) return &member.second;
+        return nullptr;
+    }
+
+    // The reader turns a lone \uDC00-\uDFFF escape into bytes that are not
+    // UTF-8 (ED B0..BF xx); such text could never be written again.
+    bool surrogate_free(const char* str, size_t len) {
+        const char* p = str;
+        const char* end = str + len;
+        while ((p = static_cast<const char*>(std::memchr(p, '\xED', static_cast<size_t>(end - p))))) {
+            if (p + 1 < end && static_cast<unsigned char>(p[1]) >= 0xA0) {
+                error = "одиночный суррогатный код в строке";
+                return false;
+            }
+            ++p;
+        }
+        return true;
+    }
+
+    bool read_number(std::string_view text, Json& out) {
+        const char* begin = text.data();
+        const char* end = begin + text.size();
+        const char first = text.empty() ? '\0' : text[text.size() > 1 && text[0] == '-' ? 1 : 0];
+        if (first == 'N' || first == 'I') {
+            // The reader also lets "Inf" and "-NaN" through; only the three
+            // words are JSON's (and python's).
+            if (text == "NaN") {
+                out = std::numeric_limits<double>::quiet_NaN();
+            } else if (text == "Infinity") {
+                out = std::numeric_limits<double>::infinity();
+            } else if (text == "-Infinity") {
+                out = -std::numeric_limits<double>::infinity();
+            } else {
+                error = "недопустимое значение " + std::string(text);
+                return false;
+            }
+            return true;
+        }
+        if (text.find_first_of(".eE") != std::string_view::npos) {
+            double d = 0;
+            const auto res = std::from_chars(begin, end, d);
+            if (res.ec == std::errc::result_out_of_range) {
+                const double big = overflows(text) ? std::numeric_limits<double>::infinity() : 0.0;
+                d = text[0] == '-' ? -big : big;
+            } else if (res.ec != std::errc() || res.ptr != end) {
+                error = "недопустимое число " + std::string(text);
+                return false;
+            }
+            out = d;
+            return true;
+        }
+        std::int64_t i = 0;
+        auto res = std::from_chars(begin, end, i);
+        if (res.ec == std::errc() && res.ptr == end) {
+            out = i;
+            return true;
+        }
+        if (text[0] != '-') {
+            std::uint64_t u = 0;
+            res = std::from_chars(begin, end, u);
+            if (res.ec == std::errc() && res.ptr == end) {
+                out = u;
+                return true;
+            }
+        }
+        out = make_big_integer(std::string(text));
+        return true;
+    }
+
+    std::vector<Frame> frames_;
+    std::string key_;
+};
+
+// ---------------------------------------------------------------- writing
+
+// What follows a backslash for the bytes below 0x20, '"' and '\\'; 'u' for
+// the \u00XX form; 0 for bytes written as they are.
+struct EscapeTable {
+    char code[256] = {};
+    constexpr EscapeTable() {
+        for (int c = 0; c < 0x20; ++c) code[c] = 'u';
+        code[static_cast<unsigned char>('\b')] = 'b';
+        code[static_cast<unsigned char>('\f')] = 'f';
+        code[static_cast<unsigned char>('\n')] = 'n';
+        code[static_cast<unsigned char>('\r')] = 'r';
+        code[static_cast<unsigned char>('\t')] = 't';
+        code[static_cast<unsigned char>('"')] = '"';
+        code[static_cast<unsigned char>('\\')] = '\\';
+    }
+};
+constexpr EscapeTable kEscape;
+
+// Length of the well-formed UTF-8 sequence at `p` (RFC 3629: no overlong
+// forms, no surrogates, nothing above U+10FFFF), or 0.
+size_t utf8_length(const unsigned char* p, const unsigned char* end) {
+    const unsigned char c = p[0];
+    const size_t left = static_cast<size_t>(end - p);
+    auto cont = [&](size_t i) { return i < left && (p[i] & 0xC0) == 0x80; };
+    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (!cont(1) || !cont(2)) return 0;
+        if (c == 0xE0 && p[1] < 0xA0) return 0;  // overlong
+        if (c == 0xED && p[1] >= 0xA0) return 0;  // surrogate
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (!cont(1) || !cont(2) || !cont(3)) return 0;
+        if (c == 0xF0 && p[1] < 0x90) return 0;  // overlong
+        if (c == 0xF4 && p[1] >= 0x90) return 0;  // above U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+class Writer {
+public:
+    Writer(std::string& out, const char* newline) : out_(out), newline_(newline) {}
+
+    void value(const Json& v, int depth) {
+        switch (v.type()) {
+            case Json::value_t::null: out_ += "null"; break;
+            case Json::value_t::boolean: out_ += v.get<bool>() ? "true" : "false"; break;
+            case Json::value_t::number_integer: integer(v.get<std::int64_t>()); break;
+            case Json::value_t::number_unsigned: integer(v.get<std::uint64_t>()); break;
+            case Json::value_t::number_float: append_real(out_, v.get<double>()); break;
+            case Json::value_t::string: string(v.get_ref<const std::string&>()); break;
+            case Json::value_t::array: array(v.get_ref<const Json::array_t&>(), depth + 1); break;
+            case Json::value_t::object: object(v.get_ref<const Json::object_t&>(), depth + 1); break;
+            case Json::value_t::binary:
+                if (!is_big_integer(v)) throw std::runtime_error("двоичные данные не пишутся в JSON");
+                out_ += big_integer_digits(v);
+                break;
+            case Json::value_t::discarded: throw std::runtime_error("значение не задано");
+        }
+    }
+
+    template <typename List, typename Each>
+    void list(const List& items, int depth, Each&& each) {
+        check_depth(depth);
+        if (items.empty()) {
+            out_ += "[]";
+            return;
+        }
+        out_.push_back('[');
+        bool first = true;
+        for (const auto& item : items) {
+            if (!first) out_.push_back(',');
+            first = false;
+            line(depth);
+            each(item);
+        }
+        line(depth - 1);
+        out_.push_back(']');
+    }
+
+private:
+    void array(const Json::array_t& items, int depth) {
+        list(items, depth, [&](const Json& item) { value(item, depth); });
+    }
+
+    void object(const Json::object_t& map, int depth) {
+        check_depth(depth);
+        if (map.empty()) {
+            out_ += "{}";
+            return;
+        }
+        out_.push_back('{');
+        bool first = true;
+        for (const auto& [key, item] : map) {
+            if (!first) out_.push_back(',');
+            first = false;
+            line(depth);
+            string(key);
+            out_ += ": ";
+            value(item, depth);
+        }
+        line(depth - 1);
+        out_.push_back('}');
+    }
+
+    static void check_depth(int depth) {
+        if (depth > MAX_DEPTH)
+            throw std::runtime_error("вложенность глубже " + std::to_string(MAX_DEPTH) + " уровней");
+    }
+
+    void line(int depth) {
+        out_ += newline_;
+        out_.append(static_cast<size_t>(depth) * 2, ' ');
+    }
+
+    template <typename T>
+    void integer(T n) {
+        char buf[24];
+        out_.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+    }
+
+    void string(const std::string& s) {
+        static const char hex[] = "0123456789abcdef";
+        out_.push_back('"');
+        const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+        const auto* end = p + s.size();
+        const auto* run = p;
+        while (p < end) {
+            const unsigned char c = *p;
+            if (c < 0x80) {
+                const char code = kEscape.code[c];
+                if (code) {
+                    out_.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
+                    out_.push_back('\\');
+                    out_.push_back(code);
+                    if (code == 'u') {
+                        out_ += "00";
+                        out_.push_back(hex[c >> 4]);
+                        out_.push_back(hex[c & 0xF]);
+                    }
+                    run = ++p;
+                } else {
+                    ++p;
+                }
+                continue;
+            }
+            const size_t n = utf8_length(p, end);
+            if (!n)
+                throw std::runtime_error("текст не в UTF-8 (байт " +
+                                         std::to_string(p - reinterpret_cast<const unsigned char*>(s.data())) +
+                                         ")");
+            p += n;
+        }
+        out_.append(reinterpret_cast<const char*>(run), static_cast<size_t>(end - run));
+        out_.push_back('"');
+    }
+
+    std::string& out_;
+    const char* newline_;
+};
+
+// Exact comparison of a number with another, whatever their kinds.
+bool numbers_equal(const Json& a, const Json& b) {
+    using T = Json::value_t;
+    const T ta = a.type();
+    const T tb = b.type();
+    if (ta == T::binary || tb == T::binary) {
+        auto digits = [](const Json& v) -> std::string {
+            if (v.is_binary()) return big_integer_digits(v);
+            if (v.is_number_integer()) return v.dump();  // int64 or uint64 as digits
+            const double d = v.get<double>();
+            if (!std::isfinite(d) || std::trunc(d) != d) return "x";  // no integer
+            char buf[400];
+            std::snprintf(buf, sizeof buf, "%.0f", d);  // exact for integral doubles
+            return buf;
+        };
+        return digits(a) == digits(b);
+    }
+    if (ta == T::number_float && tb == T::number_float) return a.get<double>() == b.get<double>();
+    if (ta == T::number_float || tb == T::number_float) {
+        const Json& f = ta == T::number_float ? a : b;
+        const Json& i = ta == T::number_float ? b : a;
+        const double d = f.get<double>();
+        if (!std::isfinite(d) || std::trunc(d) != d) return false;
+        if (i.type() == T::number_integer)
+            return d >= -9223372036854775808.0 && d < 9223372036854775808.0 &&
+                   static_cast<std::int64_t>(d) == i.get<std::int64_t>();
+        return d >= 0 && d < 18446744073709551616.0 &&
+               static_cast<std::uint64_t>(d) == i.get<std::uint64_t>();
+    }
+    // Both integers; an int64 and a uint64 meet only at non-negative values.
+    if (ta == tb) return ta == T::number_integer ? a.get<std::int64_t>() == b.get<std::int64_t>()
+                                                 : a.get<std::uint64_t>() == b.get<std::uint64_t>();
+    const std::int64_t s = ta == T::number_integer ? a.get<std::int64_t>() : b.get<std::int64_t>();
+    const std::uint64_t u = ta == T::number_integer ? b.get<std::uint64_t>() : a.get<std::uint64_t>();
+    return s >= 0 && static_cast<std::uint64_t>(s) == u;
+}
+
+bool is_numeric(const Json& v) { return v.is_number() || is_big_integer(v); }
+
+}  // namespace
+
+ParseResult parse(const char* data, size_t size) {
+    Builder builder;
+    rapidjson::MemoryStream stream(data, size);
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult ok = reader.Parse<kParseFlags>(stream, builder);
+    if (!ok) {
+        std::string why = ok.Code() == rapidjson::kParseErrorTermination && !builder.error.empty()
+                              ? builder.error
+                              : rapidjson::GetParseError_En(ok.Code());
+        return {std::nullopt,
+                QStringLiteral("%1 (байт %2)").arg(QString::fromStdString(why)).arg(ok.Offset())};
+    }
+    // The stream reads a NUL byte as its end, so "[1]\0junk" would pass.
+    if (stream.Tell() != size)
+        return {std::nullopt, QStringLiteral("лишние данные после документа (байт %1)").arg(stream.Tell())};
+    return {std::move(builder.root), QString()};
+}
+
+std::string dump(const Json& value, const char* newline) {
+    std::string out;
+    Writer(out, newline).value(value, 0);
+    return out;
+}
+
+std::string dump_list(const RecordList& list, const char* newline) {
+    std::string out;
+    Writer writer(out, newline);
+    writer.list(list, 1, [&](const Record& record) {
+        if (record)
+            writer.value(*record, 1);
+        else
+            out += "null";
+    });
+    return out;
+}
+
+const char* platform_newline() {
+#ifdef Q_OS_WIN
+    return "\r\n";
+#else
+    return "\n";
+#endif
+}
+
+Json make_big_integer(const std::string& digits) {
+    return Json::binary(Json::binary_t::container_type(digits.begin(), digits.end()),
+                        BIG_INTEGER_SUBTYPE);
+}
+
+bool is_big_integer(const Json& value) {
+    if (!value.is_binary()) return false;
+    const auto& bin = value.get_binary();
+    return bin.has_subtype() && bin.subtype() == BIG_INTEGER_SUBTYPE;
+}
+
+std::string big_integer_digits(const Json& value) {
+    if (!is_big_integer(value)) return {};
+    const auto& bin = value.get_binary();
+    return std::string(bin.begin(), bin.end());
+}
+
+bool values_equal(const Json& a, const Json& b) {
+    std::vector<std::pair<const Json*, const Json*>> todo{{&a, &b}};
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        if (is_numeric(*x) && is_numeric(*y)) {
+            if (!numbers_equal(*x, *y)) return false;
+            continue;
+        }
+        if (x->type() != y->type()) return false;
+        switch (x->type()) {
+            case Json::value_t::array: {
+                const auto& xa = x->get_ref<const Json::array_t&>();
+                const auto& ya = y->get_ref<const Json::array_t&>();
+                if (xa.size() != ya.size()) return false;
+                for (size_t i = 0; i < xa.size(); ++i) todo.emplace_back(&xa[i], &ya[i]);
+                break;
+            }
+            case Json::value_t::object: {
+                const auto& xo = x->get_ref<const Json::object_t&>();
+                const auto& yo = y->get_ref<const Json::object_t&>();
+                if (xo.size() != yo.size()) return false;
+                // Keys are unique in either map, so equal sizes and every key
+                // of one found in the other make the key sets equal.
+                std::unordered_map<std::string_view, const Json*> index;
+                if (yo.size() > kIndexFrom)
+                    for (const auto& [k, v] : yo) index.emplace(k, &v);
+                for (const auto& [k, v] : xo) {
+                    const Json* other = nullptr;
+                    if (!index.empty()) {
+                        auto it = index.find(k);
+                        if (it != index.end()) other = it->second;
+                    } else {
+                        auto it = yo.find(k);
+                        if (it != yo.end()) other = &it->second;
+                    }
+                    if (!other) return false;
+                    todo.emplace_back(&v, other);
+                }
+                break;
+            }
+            default:
+                if (*x != *y) return false;  // null, boolean, text, other binary
+        }
+    }
+    return true;
+}
+
+}  // namespace tronvel::json_io

@@ -10,4 +10,8 @@ namespace tronvel {
 // customer messages share this form.
 std::string format_real(double value);
 
+// The same form appended to `out`, without a temporary string (the JSON
+// writer calls it once per number).
+void append_real(std::string& out, double value);
+
 }  // namespace tronvel

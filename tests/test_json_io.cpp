@@ -1,0 +1,489 @@
+// The JSON reader and writer, with python3's json module as the oracle.
+#include "history/json_io.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+using tronvel::Json;
+namespace json_io = tronvel::json_io;
+
+Q_DECLARE_METATYPE(tronvel::Json)
+
+namespace {
+
+const char* const kPython = "/usr/bin/python3";
+
+// Runs a python3 script with `input` on standard input; its standard output.
+QByteArray run_python(const QString& script, const QByteArray& input = {},
+                      const QStringList& args = {}) {
+    QProcess p;
+    p.start(QString::fromLatin1(kPython), QStringList{QStringLiteral("-c"), script} + args);
+    if (!p.waitForStarted()) return "python did not start";
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return "python failed: " + p.readAllStandardError();
+    return p.readAllStandardOutput();
+}
+
+// python3 reads `bytes` and writes them back in its own form.
+const QString kPythonRedump = QStringLiteral(
+    "import sys, json\n"
+    "v = json.loads(sys.stdin.buffer.read().decode('utf-8'))\n"
+    "sys.stdout.buffer.write(json.dumps(v, ensure_ascii=False, indent=2).encode('utf-8'))\n");
+
+// Equal including the kind of every number and the sign of zero; NaN
+// equals NaN here.
+bool same(const Json& a, const Json& b) {
+    if (a.type() != b.type()) return false;
+    switch (a.type()) {
+        case Json::value_t::number_float: {
+            const double x = a.get<double>(), y = b.get<double>();
+            if (std::isnan(x) || std::isnan(y)) return std::isnan(x) && std::isnan(y);
+            return x == y && std::signbit(x) == std::signbit(y);
+        }
+        case Json::value_t::array:
+            if (a.size() != b.size()) return false;
+            for (size_t i = 0; i < a.size(); ++i)
+                if (!same(a[i], b[i])) return false;
+            return true;
+        case Json::value_t::object: {
+            if (a.size() != b.size()) return false;
+            auto ia = a.begin();
+            auto ib = b.begin();
+            for (; ia != a.end(); ++ia, ++ib)
+                if (ia.key() != ib.key() || !same(*ia, *ib)) return false;
+            return true;
+        }
+        default:
+            return a == b;
+    }
+}
+
+// Random values that exercise the writer: every kind, awkward text and
+// numbers, nesting.
+class Generator {
+public:
+    explicit Generator(unsigned seed) : rng_(seed) {}
+
+    Json record() {
+        Json r = Json::object();
+        r["id"] = digits(14);
+        r["date"] = "14.03.2026 15:30";
+        r["module"] = "🚛 Вельтран";
+        r["description"] = text();
+        r["result"] = text();
+        r["params"] = map(3);
+        if (pick(2)) r["favorite"] = true;
+        return r;
+    }
+
+    Json value(int depth) {
+        switch (pick(depth > 0 ? 9 : 7)) {
+            case 0: return nullptr;
+            case 1: return pick(2) == 1;
+            case 2: return integer();
+            case 3:
+            case 4: return real();
+            case 5:
+            case 6: return text();
+            case 7: return map(depth - 1);
+            default: return array(depth - 1);
+        }
+    }
+
+private:
+    Json map(int depth) {
+        Json m = Json::object();
+        const int n = pick(6);
+        for (int i = 0; i < n; ++i) m[text()] = value(depth);
+        return m;
+    }
+
+    Json array(int depth) {
+        Json a = Json::array();
+        const int n = pick(5);
+        for (int i = 0; i < n; ++i) a.push_back(value(depth));
+        return a;
+    }
+
+    Json integer() {
+        switch (pick(5)) {
+            case 0: return static_cast<std::int64_t>(pick(2001)) - 1000;
+            case 1: return static_cast<std::int64_t>(rng_());
+            case 2: return static_cast<std::uint64_t>(rng_()) | (1ULL << 63);
+            case 3: return json_io::make_big_integer((pick(2) ? "-" : "") + std::string(1, '1' + pick(9)) +
+                                                     digits(19 + pick(30)));
+            default: return std::numeric_limits<std::int64_t>::min();
+        }
+    }
+
+    Json real() {
+        static const double special[] = {700.0, 3.5, 1e-05, 1e-4, 1e16, 1e15, -0.0, 0.0,
+                                         std::numeric_limits<double>::quiet_NaN(),
+                                         std::numeric_limits<double>::infinity(),
+                                         -std::numeric_limits<double>::infinity(), 5e-324,
+                                         std::numeric_limits<double>::max(), 0.1 + 0.2,
+                                         9999999999999998.0, 123456789012345678.0};
+        switch (pick(4)) {
+            case 0: return special[pick(sizeof special / sizeof special[0])];
+            case 1: {
+                double d;
+                const std::uint64_t bits = rng_();
+                std::memcpy(&d, &bits, sizeof d);
+                return d;
+            }
+            case 2: return std::round(std::uniform_real_distribution<double>(-1e6, 1e6)(rng_) * 100) / 100;
+            default: return std::ldexp(std::uniform_real_distribution<double>(1, 2)(rng_), pick(200) - 100);
+        }
+    }
+
+    std::string text() {
+        static const char* const pieces[] = {
+            "а", "Ж", "ё", "Вельтран", "🚛", "❤️", "🇷🇺", "中", "\xe2\x80\xa8", "\xc2\xa0", "é",
+            "\"", "\\", "/", "\x7f", "\xf4\x8f\xbf\xbf", "a", "Z", "0", " ", "{", "]", ":"};
+        std::string s;
+        const int n = pick(12);
+        for (int i = 0; i < n; ++i) {
+            if (pick(5) == 0)
+                s.push_back(static_cast<char>(pick(0x20)));  // control characters, NUL too
+            else
+                s += pieces[pick(sizeof pieces / sizeof pieces[0])];
+        }
+        return s;
+    }
+
+    std::string digits(int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s.push_back(static_cast<char>('0' + pick(10)));
+        return s;
+    }
+
+    int pick(int n) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
+
+    std::mt19937_64 rng_;
+};
+
+Json nested_arrays(int depth) {
+    Json v = Json::array();
+    for (int i = 1; i < depth; ++i) {
+        Json outer = Json::array();
+        outer.push_back(std::move(v));
+        v = std::move(outer);
+    }
+    return v;
+}
+
+}  // namespace
+
+class TestJsonIo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        if (!QFileInfo::exists(QString::fromLatin1(kPython))) QSKIP("python3 oracle missing");
+    }
+
+    void writes_like_python_data() {
+        QTest::addColumn<Json>("value");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("700.0") << Json(700.0) << QByteArray("700.0");
+        QTest::newRow("3.5") << Json(3.5) << QByteArray("3.5");
+        QTest::newRow("1e-05") << Json(1e-05) << QByteArray("1e-05");
+        QTest::newRow("0.0001") << Json(0.0001) << QByteArray("0.0001");
+        QTest::newRow("1e16") << Json(1e16) << QByteArray("1e+16");
+        QTest::newRow("1e15") << Json(1e15) << QByteArray("1000000000000000.0");
+        QTest::newRow("-0.0") << Json(-0.0) << QByteArray("-0.0");
+        QTest::newRow("0.1+0.2") << Json(0.1 + 0.2) << QByteArray("0.30000000000000004");
+        QTest::newRow("smallest") << Json(5e-324) << QByteArray("5e-324");
+        QTest::newRow("largest") << Json(1.7976931348623157e308) << QByteArray("1.7976931348623157e+308");
+        QTest::newRow("1.5e-300") << Json(1.5e-300) << QByteArray("1.5e-300");
+        QTest::newRow("NaN") << Json(std::nan("")) << QByteArray("NaN");
+        QTest::newRow("Infinity") << Json(HUGE_VAL) << QByteArray("Infinity");
+        QTest::newRow("-Infinity") << Json(-HUGE_VAL) << QByteArray("-Infinity");
+        QTest::newRow("int64 min") << Json(std::numeric_limits<std::int64_t>::min())
+                                   << QByteArray("-9223372036854775808");
+        QTest::newRow("uint64 max") << Json(std::numeric_limits<std::uint64_t>::max())
+                                    << QByteArray("18446744073709551615");
+        QTest::newRow("big integer") << json_io::make_big_integer("-123456789012345678901234567890")
+                                     << QByteArray("-123456789012345678901234567890");
+        QTest::newRow("cyrillic and emoji") << Json("Вельтран 🚛 ❤️") << QByteArray("\"Вельтран 🚛 ❤️\"");
+        QTest::newRow("quote and backslash") << Json("a\"b\\c/") << QByteArray("\"a\\\"b\\\\c/\"");
+        QTest::newRow("short escapes") << Json("\b\f\n\r\t") << QByteArray("\"\\b\\f\\n\\r\\t\"");
+        QTest::newRow("other controls") << Json(std::string("\x00\x01\x1f\x7f", 4))
+                                        << QByteArray("\"\\u0000\\u0001\\u001f\x7f\"");
+        QTest::newRow("line separator") << Json("\xe2\x80\xa8") << QByteArray("\"\xe2\x80\xa8\"");
+        QTest::newRow("literals") << Json::array({nullptr, true, false})
+                                  << QByteArray("[\n  null,\n  true,\n  false\n]");
+        QTest::newRow("empty containers") << Json::array({Json::array(), Json::object()})
+                                          << QByteArray("[\n  [],\n  {}\n]");
+        Json nested = Json::object();
+        nested["z"] = Json::array({1, Json::object({{"b", Json::array()}})});
+        nested["a"] = Json::object();
+        QTest::newRow("nested, key order kept")
+            << nested
+            << QByteArray("{\n  \"z\": [\n    1,\n    {\n      \"b\": []\n    }\n  ],\n  \"a\": {}\n}");
+    }
+
+    void writes_like_python() {
+        QFETCH(Json, value);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(QByteArray::fromStdString(json_io::dump(value)), expected);
+        // The oracle agrees with the written-out expectation.
+        QCOMPARE(run_python(kPythonRedump, expected), expected);
+    }
+
+    void writes_lists_and_line_ends() {
+        tronvel::RecordList list;
+        QCOMPARE(QByteArray::fromStdString(json_io::dump_list(list)), QByteArray("[]"));
+        list.push_back(tronvel::make_record(Json::object({{"a", 1}})));
+        list.push_back(tronvel::make_record(Json::object()));
+        QCOMPARE(QByteArray::fromStdString(json_io::dump_list(list)),
+                 QByteArray("[\n  {\n    \"a\": 1\n  },\n  {}\n]"));
+        QCOMPARE(QByteArray::fromStdString(json_io::dump_list(list, "\r\n")),
+                 QByteArray("[\r\n  {\r\n    \"a\": 1\r\n  },\r\n  {}\r\n]"));
+    }
+
+    // Our writer on random records, byte for byte against python3, and read
+    // back by our reader to the same kinds and values.
+    void random_records_match_python() {
+        for (unsigned seed = 1; seed <= 8; ++seed) {
+            Generator gen(seed);
+            Json list = Json::array();
+            for (int i = 0; i < 150; ++i) list.push_back(gen.record());
+            const std::string ours = json_io::dump(list);
+            QCOMPARE(run_python(kPythonRedump, QByteArray::fromStdString(ours)),
+                     QByteArray::fromStdString(ours));
+            const json_io::ParseResult back = json_io::parse(ours.data(), ours.size());
+            QVERIFY2(back.value, qPrintable(back.error));
+            for (size_t i = 0; i < list.size(); ++i)
+                QVERIFY2(same(list[i], (*back.value)[i]), qPrintable(QString::number(i)));
+        }
+    }
+
+    // What python3 writes from its own random data reads back and writes
+    // again byte for byte: kinds, exact reals and text all survive.
+    void reads_what_python_writes() {
+        QFile file(QStringLiteral(TRONVEL_SOURCE_DIR "/tests/fixtures/json/python_random_records.py"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString script = QString::fromUtf8(file.readAll());
+        for (int seed = 1; seed <= 6; ++seed) {
+            const QByteArray written = run_python(script, {}, {QString::number(seed)});
+            QVERIFY2(written.startsWith('['), written.constData());
+            const json_io::ParseResult read = json_io::parse(written);
+            QVERIFY2(read.value, qPrintable(read.error));
+            QCOMPARE(QByteArray::fromStdString(json_io::dump(*read.value)), written);
+        }
+    }
+
+    // Kinds as read, shown through what the writer makes of them.
+    void reads_kinds_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("integer") << QByteArray("700") << QByteArray("700");
+        QTest::newRow("real with point") << QByteArray("700.0") << QByteArray("700.0");
+        QTest::newRow("real with exponent") << QByteArray("7E2") << QByteArray("700.0");
+        QTest::newRow("minus zero integer") << QByteArray("-0") << QByteArray("0");
+        QTest::newRow("minus zero real") << QByteArray("-0.0") << QByteArray("-0.0");
+        QTest::newRow("exact real") << QByteArray("0.30000000000000004") << QByteArray("0.30000000000000004");
+        QTest::newRow("many digits") << QByteArray("3.14159265358979323846264338327950288")
+                                     << QByteArray("3.141592653589793");
+        QTest::newRow("overflow") << QByteArray("[10e308, -99.9E+307]")
+                                  << QByteArray("[\n  Infinity,\n  -Infinity\n]");
+        QTest::newRow("underflow") << QByteArray("[1e-400, -0.000001e-999]") << QByteArray("[\n  0.0,\n  -0.0\n]");
+        QTest::newRow("subnormal") << QByteArray("4.9e-324") << QByteArray("5e-324");
+        QTest::newRow("words") << QByteArray("[NaN,Infinity,-Infinity]")
+                               << QByteArray("[\n  NaN,\n  Infinity,\n  -Infinity\n]");
+        QTest::newRow("int64 edge") << QByteArray("[-9223372036854775808, 18446744073709551615]")
+                                    << QByteArray("[\n  -9223372036854775808,\n  18446744073709551615\n]");
+        QTest::newRow("beyond 64 bits") << QByteArray("[18446744073709551616, -9223372036854775809]")
+                                        << QByteArray("[\n  18446744073709551616,\n  -9223372036854775809\n]");
+        QTest::newRow("escapes") << QByteArray("\"\\u00e9\\ud83d\\ude9b\\/\\u0000\"")
+                                 << QByteArray("\"é🚛/\\u0000\"");
+        QTest::newRow("duplicate keys") << QByteArray("{\"a\":1,\"b\":2,\"a\":3}")
+                                        << QByteArray("{\n  \"a\": 3,\n  \"b\": 2\n}");
+        QTest::newRow("whitespace") << QByteArray(" \t\r\n[ ] \n") << QByteArray("[]");
+    }
+
+    void reads_kinds() {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, expected);
+        const json_io::ParseResult r = json_io::parse(input);
+        QVERIFY2(r.value, qPrintable(r.error));
+        QCOMPARE(QByteArray::fromStdString(json_io::dump(*r.value)), expected);
+        QCOMPARE(run_python(kPythonRedump, input), expected);
+    }
+
+    void duplicate_keys_in_a_large_map() {
+        // Past the size where the reader switches to a hash index.
+        QByteArray text = "{";
+        for (int i = 0; i < 40; ++i) text += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+        text += "\"k3\":\"last\",\"k39\":null}";
+        const json_io::ParseResult r = json_io::parse(text);
+        QVERIFY2(r.value, qPrintable(r.error));
+        QCOMPARE(r.value->size(), size_t(40));
+        QCOMPARE(r.value->begin().key(), std::string("k0"));
+        QCOMPARE((*r.value)["k3"], Json("last"));
+        QVERIFY((*r.value)["k39"].is_null());
+        QCOMPARE(QByteArray::fromStdString(json_io::dump(*r.value)), run_python(kPythonRedump, text));
+    }
+
+    void rejects_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("only whitespace") << QByteArray("  \n ");
+        QTest::newRow("truncated") << QByteArray("[{\"a\": 1,");
+        QTest::newRow("truncated string") << QByteArray("[\"Вельт");
+        QTest::newRow("truncated utf-8") << QByteArray("[\"\xd0\"]");
+        QTest::newRow("missing value") << QByteArray("{\"a\":}");
+        QTest::newRow("trailing comma") << QByteArray("[1,]");
+        QTest::newRow("two documents") << QByteArray("[1] [2]");
+        QTest::newRow("nul after document") << QByteArray("[1]\0[2]", 7);
+        QTest::newRow("nul in string") << QByteArray("[\"a\0b\"]", 7);
+        QTest::newRow("byte 0xff") << QByteArray("[\"\xff\"]");
+        QTest::newRow("overlong form") << QByteArray("[\"\xc0\xaf\"]");
+        QTest::newRow("raw surrogate") << QByteArray("[\"\xed\xa0\x80\"]");
+        QTest::newRow("lone low surrogate escape") << QByteArray("[\"\\udc00\"]");
+        QTest::newRow("lone high surrogate escape") << QByteArray("[\"\\ud800x\"]");
+        QTest::newRow("lone surrogate in key") << QByteArray("{\"\\udfff\": 1}");
+        QTest::newRow("raw control character") << QByteArray("[\"a\x01\"]");
+        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf[]");
+        QTest::newRow("Inf") << QByteArray("[Inf]");
+        QTest::newRow("-NaN") << QByteArray("[-NaN]");
+        QTest::newRow("nan") << QByteArray("[nan]");
+        QTest::newRow("leading zero") << QByteArray("[01]");
+        QTest::newRow("bare point") << QByteArray("[1.]");
+        QTest::newRow("single quotes") << QByteArray("['a']");
+        QTest::newRow("comment") << QByteArray("[1 /* x */]");
+        // The reader refuses an exponent or an integer part beyond what a
+        // double can hold, where python3 would read infinity or the digits.
+        QTest::newRow("exponent beyond 308") << QByteArray("[1e400]");
+        QTest::newRow("integer of 400 digits") << QByteArray("[" + QByteArray(400, '9') + "]");
+        QTest::newRow("1001 levels") << QByteArray(1001, '[') + QByteArray(1001, ']');
+        QTest::newRow("a million levels") << QByteArray(1000000, '[') + QByteArray(1000000, ']');
+        QTest::newRow("a million open levels") << QByteArray(1000000, '[');
+        QTest::newRow("a million open maps") << QByteArray("{\"a\":").repeated(1000000);
+    }
+
+    void rejects() {
+        QFETCH(QByteArray, input);
+        const json_io::ParseResult r = json_io::parse(input);
+        QVERIFY(!r.value);
+        QVERIFY(!r.error.isEmpty());
+    }
+
+    void nesting_limit() {
+        const QByteArray deepest = QByteArray(json_io::MAX_DEPTH, '[') + QByteArray(json_io::MAX_DEPTH, ']');
+        const json_io::ParseResult r = json_io::parse(deepest);
+        QVERIFY2(r.value, qPrintable(r.error));
+        // The writer takes what the reader takes, and refuses one level more.
+        const std::string written = json_io::dump(*r.value);
+        QVERIFY(json_io::parse(written.data(), written.size()).value);
+        QVERIFY_EXCEPTION_THROWN(json_io::dump(nested_arrays(json_io::MAX_DEPTH + 1)), std::runtime_error);
+        // A list of records counts as one level.
+        tronvel::RecordList list{tronvel::make_record(nested_arrays(json_io::MAX_DEPTH))};
+        QVERIFY_EXCEPTION_THROWN(json_io::dump_list(list), std::runtime_error);
+    }
+
+    void writer_refuses_data() {
+        QTest::addColumn<Json>("value");
+        QTest::newRow("text not utf-8") << Json("a\xff");
+        QTest::newRow("truncated sequence") << Json("\xd0");
+        QTest::newRow("surrogate bytes") << Json("\xed\xb0\x80");
+        QTest::newRow("above U+10FFFF") << Json("\xf4\x90\x80\x80");
+        QTest::newRow("key not utf-8") << Json::object({{"\xc0\xaf", 1}});
+        QTest::newRow("binary") << Json::array({Json::binary({1, 2, 3})});
+    }
+
+    void writer_refuses() {
+        QFETCH(Json, value);
+        QVERIFY_EXCEPTION_THROWN(json_io::dump(value), std::runtime_error);
+    }
+
+    void huge_inputs() {
+        // 64 MiB of whitespace around an empty list.
+        QByteArray spaces(64 << 20, ' ');
+        spaces[spaces.size() / 2] = '[';
+        spaces[spaces.size() / 2 + 1] = ']';
+        const json_io::ParseResult blank = json_io::parse(spaces);
+        QVERIFY2(blank.value && blank.value->is_array(), qPrintable(blank.error));
+
+        const QByteArray digits = "[" + QByteArray(300, '7') + "]";
+        const json_io::ParseResult big = json_io::parse(digits);
+        QVERIFY2(big.value, qPrintable(big.error));
+        QVERIFY(json_io::is_big_integer((*big.value)[0]));
+        QCOMPARE(QByteArray::fromStdString(json_io::dump(*big.value)),
+                 "[\n  " + QByteArray(300, '7') + "\n]");
+
+        const std::string long_text(20 << 20, 'x');
+        const std::string quoted = json_io::dump(Json(long_text));
+        QCOMPARE(json_io::parse(quoted.data(), quoted.size()).value->get<std::string>(), long_text);
+    }
+
+    void values_equal_data() {
+        QTest::addColumn<QByteArray>("a");
+        QTest::addColumn<QByteArray>("b");
+        QTest::addColumn<bool>("equal");
+        QTest::newRow("maps in any key order") << QByteArray("{\"a\":1,\"b\":[2,{\"c\":3,\"d\":4}]}")
+                                               << QByteArray("{\"b\":[2,{\"d\":4,\"c\":3}],\"a\":1}") << true;
+        QTest::newRow("3 and 3.0") << QByteArray("{\"n\":3}") << QByteArray("{\"n\":3.0}") << true;
+        QTest::newRow("0 and -0.0") << QByteArray("0") << QByteArray("-0.0") << true;
+        QTest::newRow("uint64 and int64") << QByteArray("18446744073709551615") << QByteArray("-1") << false;
+        QTest::newRow("2^53+1 and 2^53 as real")
+            << QByteArray("9007199254740993") << QByteArray("9007199254740992.0") << false;
+        QTest::newRow("int64 max and 2^63 as real")
+            << QByteArray("9223372036854775807") << QByteArray("9223372036854775808.0") << false;
+        QTest::newRow("big integer and the same") << QByteArray("123456789012345678901234567890")
+                                                  << QByteArray("123456789012345678901234567890") << true;
+        QTest::newRow("big integer and another") << QByteArray("123456789012345678901234567890")
+                                                 << QByteArray("123456789012345678901234567891") << false;
+        QTest::newRow("big integer and the exact real")
+            << QByteArray("1000000000000000019884624838656") << QByteArray("1e30") << true;
+        QTest::newRow("big integer and a near real")
+            << QByteArray("1000000000000000000000000000000") << QByteArray("1e30") << false;
+        QTest::newRow("NaN") << QByteArray("NaN") << QByteArray("NaN") << false;
+        QTest::newRow("true and 1") << QByteArray("true") << QByteArray("1") << false;
+        QTest::newRow("array order") << QByteArray("[1,2]") << QByteArray("[2,1]") << false;
+        QTest::newRow("array length") << QByteArray("[1,2]") << QByteArray("[1,2,3]") << false;
+        QTest::newRow("text case") << QByteArray("\"Вельтран\"") << QByteArray("\"вельтран\"") << false;
+        QTest::newRow("null and empty map") << QByteArray("null") << QByteArray("{}") << false;
+        QTest::newRow("empty map and empty array") << QByteArray("{}") << QByteArray("[]") << false;
+        QTest::newRow("a missing key") << QByteArray("{\"a\":1,\"b\":2}") << QByteArray("{\"a\":1,\"c\":2}")
+                                       << false;
+        QByteArray wide_a = "{", wide_b = "{";
+        for (int i = 0; i < 30; ++i) {
+            wide_a += (i ? "," : "") + QByteArray("\"k") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+            wide_b += (i ? "," : "") + QByteArray("\"k") + QByteArray::number(29 - i) + "\":" +
+                      QByteArray::number(29 - i);
+        }
+        QTest::newRow("wide maps in reverse order") << wide_a + "}" << wide_b + "}" << true;
+        QTest::newRow("wide maps, one value differs")
+            << wide_a + "}" << QByteArray(wide_b).replace("\"k7\":7", "\"k7\":8") + "}" << false;
+    }
+
+    void values_equal() {
+        QFETCH(QByteArray, a);
+        QFETCH(QByteArray, b);
+        QFETCH(bool, equal);
+        const Json x = *json_io::parse(a).value;
+        const Json y = *json_io::parse(b).value;
+        QCOMPARE(json_io::values_equal(x, y), equal);
+        QCOMPARE(json_io::values_equal(y, x), equal);
+    }
+
+    void values_equal_at_any_depth() {
+        const Json a = nested_arrays(300000);
+        const Json b = nested_arrays(300000);
+        QVERIFY(json_io::values_equal(a, b));
+        QVERIFY(!json_io::values_equal(a, nested_arrays(299999)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJsonIo)
+#include "test_json_io.moc"
