@@ -1,4 +1,436 @@
-// Placeholder: the real export replaces this file.
-#include "history/history_manager.h"
+// The workbook export of the history store.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QString>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
-void HistoryManager::export_to_excel(const QString&) { throw std::runtime_error("not implemented"); }
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "app/settings.h"
+#include "build_config.h"
+#include "history/history_manager.h"
+
+#if TRONVEL_HAVE_XLSXWRITER
+#include <xlsxwriter.h>
+#endif
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#endif
+
+namespace {
+
+[[noreturn]] void fail(const QString& message) {
+    throw std::runtime_error(message.toStdString());
+}
+
+QString missing_library_message() {
+    return QStringLiteral("Библиотека ") + tronvel::settings::spreadsheet_library() +
+           QStringLiteral(" не установлена");
+}
+
+}  // namespace
+
+#if !TRONVEL_HAVE_XLSXWRITER
+
+void HistoryManager::export_to_excel(const QString&) {
+    fail(missing_library_message());
+}
+
+#else
+
+namespace {
+
+using tronvel::Json;
+using tronvel::RecordList;
+
+constexpr int COLUMNS = 6;
+const char* const HEADERS[COLUMNS] = {"Дата",      "Модуль",      "Описание",
+                                      "Результат", "В избранном", "ID"};
+// The record key of each column; the favourite mark has none.
+const char* const KEYS[COLUMNS] = {"date", "module", "description", "result", nullptr, "id"};
+const double WIDTHS[COLUMNS] = {20, 25, 40, 25, 15, 20};
+constexpr int MARK_COLUMN = 4;
+
+// Limits of the format: text per cell (in UTF-16 units) and rows per sheet.
+constexpr int MAX_TEXT_LENGTH = 32767;
+constexpr std::size_t MAX_DATA_ROWS = 1048576 - 1;
+
+// One cell, checked and ready to be written.
+struct Cell {
+    enum class Kind { None, Text, Number, Boolean };
+    Kind kind = Kind::None;
+    std::string text;
+    double number = 0;
+    bool flag = false;
+};
+
+struct Sheet {
+    QString name;
+    lxw_color_t header_colour;
+    std::vector<Cell> cells;  // COLUMNS per row, rows in list order
+};
+
+QString sheet_place(const QString& sheet, std::size_t row, int column) {
+    return QStringLiteral("Лист «%1», строка %2, столбец «%3»")
+        .arg(sheet)
+        .arg(row)
+        .arg(QString::fromUtf8(HEADERS[column]));
+}
+
+// Length in UTF-16 units, or -1 when the bytes are not UTF-8.
+long utf16_length(const std::string& s) {
+    long units = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* end = p + s.size();
+    while (p < end) {
+        unsigned c = *p;
+        int extra;
+        unsigned cp;
+        if (c < 0x80) {
+            extra = 0;
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return -1;
+        }
+        if (end - p <= extra) return -1;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return -1;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        static const unsigned least[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+        units += cp >= 0x10000 ? 2 : 1;
+        p += extra + 1;
+    }
+    return units;
+}
+
+bool is_hex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+void append_escape(std::string& out, unsigned code) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "_x%04X_", code);
+    out += buf;
+}
+
+// Spreadsheet programs read "_xHHHH_" in a cell's text as the character
+// HHHH: that is how characters XML cannot carry are written, and a literal
+// "_xHHHH_" keeps its underscore as "_x005F_". Only tab and line feed are
+// left as they are (a carriage return would be lost to XML line-end
+// normalisation). The writer would escape some of this itself, but only in
+// texts that hold control characters, so it is all done here, once.
+std::string escape_text(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 && c != '\t' && c != '\n') {
+            append_escape(out, c);
+        } else if (c == '_' && i + 6 < s.size() && s[i + 1] == 'x' && is_hex(s[i + 2]) &&
+                   is_hex(s[i + 3]) && is_hex(s[i + 4]) && is_hex(s[i + 5]) && s[i + 6] == '_') {
+            append_escape(out, '_');
+        } else if (c == 0xEF && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xBF &&
+                   (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0xBE) {
+            // U+FFFE and U+FFFF are valid UTF-8 but not XML characters.
+            append_escape(out, 0xFFFE + (static_cast<unsigned char>(s[i + 2]) - 0xBE));
+            i += 2;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+Cell text_cell(std::string text) {
+    Cell cell;
+    cell.kind = Cell::Kind::Text;
+    cell.text = std::move(text);
+    return cell;
+}
+
+Cell make_cell(const Json& value, const QString& sheet, std::size_t row, int column) {
+    Cell cell;
+    switch (value.type()) {
+        case Json::value_t::null:
+        case Json::value_t::discarded:
+            return cell;
+        case Json::value_t::string: {
+            const auto& s = value.get_ref<const std::string&>();
+            const long length = utf16_length(s);
+            if (length < 0)
+                fail(sheet_place(sheet, row, column) +
+                     QStringLiteral(": текст не в кодировке UTF-8"));
+            if (length > MAX_TEXT_LENGTH)
+                fail(sheet_place(sheet, row, column) +
+                     QStringLiteral(": текст длиннее %1 знаков, ячейка его не вместит")
+                         .arg(MAX_TEXT_LENGTH));
+            return text_cell(escape_text(s));
+        }
+        case Json::value_t::boolean:
+            cell.kind = Cell::Kind::Boolean;
+            cell.flag = value.get<bool>();
+            return cell;
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float:
+            cell.number = value.get<double>();
+            if (!std::isfinite(cell.number))
+                fail(sheet_place(sheet, row, column) +
+                     QStringLiteral(": число %1 не может храниться в ячейке")
+                         .arg(QString::fromStdString(value.dump())));
+            cell.kind = Cell::Kind::Number;
+            return cell;
+        case Json::value_t::object:
+            fail(sheet_place(sheet, row, column) +
+                 QStringLiteral(": словарь (JSON-объект) не может храниться в ячейке"));
+        case Json::value_t::array:
+        case Json::value_t::binary:
+            fail(sheet_place(sheet, row, column) +
+                 QStringLiteral(": список (JSON-массив) не может храниться в ячейке"));
+    }
+    return cell;
+}
+
+// The ids of the favourites, a missing one counting as null, compared as
+// JSON values. Text ids go into a hash set; the rare others are scanned,
+// since numbers compare across integer and real.
+class FavouriteIds {
+public:
+    explicit FavouriteIds(const RecordList& favorites) {
+        for (const auto& record : favorites) {
+            if (!record || !record->is_object()) continue;
+            auto it = record->find("id");
+            if (it == record->end())
+                others_.emplace_back(nullptr);
+            else if (it->is_string())
+                texts_.insert(it->get_ref<const std::string&>());
+            else
+                others_.push_back(*it);
+        }
+    }
+    bool contains(const Json& record) const {
+        auto it = record.find("id");
+        if (it == record.end()) return contains_other(Json(nullptr));
+        if (it->is_string()) return texts_.count(it->get_ref<const std::string&>()) > 0;
+        return contains_other(*it);
+    }
+
+private:
+    bool contains_other(const Json& id) const {
+        for (const Json& other : others_)
+            if (other == id) return true;
+        return false;
+    }
+    std::unordered_set<std::string> texts_;
+    std::vector<Json> others_;
+};
+
+// Entries that are not maps (a file edited by hand) are skipped, as the
+// windows skip them.
+template <typename Mark>
+Sheet make_sheet(const QString& name, lxw_color_t colour, const RecordList& records, Mark mark) {
+    Sheet sheet{name, colour, {}};
+    std::size_t rows = 0;
+    for (const auto& record : records)
+        if (record && record->is_object()) ++rows;
+    if (rows > MAX_DATA_ROWS)
+        fail(QStringLiteral("Лист «%1»: %2 записей не помещаются на лист (не больше %3)")
+                 .arg(name)
+                 .arg(rows)
+                 .arg(MAX_DATA_ROWS));
+    sheet.cells.reserve(rows * COLUMNS);
+    std::size_t row = 2;
+    for (const auto& record : records) {
+        if (!record || !record->is_object()) continue;
+        for (int column = 0; column < COLUMNS; ++column) {
+            if (column == MARK_COLUMN) {
+                sheet.cells.push_back(text_cell(mark(*record) ? "Да" : "Нет"));
+                continue;
+            }
+            auto it = record->find(KEYS[column]);
+            // A missing key is empty text; the writer stores empty text as a
+            // cell without value, as it does null.
+            sheet.cells.push_back(it == record->end() ? text_cell({})
+                                                      : make_cell(*it, name, row, column));
+        }
+        ++row;
+    }
+    return sheet;
+}
+
+QString writer_message(lxw_error error) {
+    return QString::fromUtf8(lxw_strerror(error));
+}
+
+QByteArray native_path(const QString& path) {
+#ifdef Q_OS_WIN
+    return path.toUtf8();  // the writer opens UTF-8 paths as wide ones
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
+// Puts `from` in the place of `to`, replacing it in one step.
+void replace_file(const QString& from, const QString& to) {
+#ifdef Q_OS_WIN
+    if (!MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                     reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        fail(QStringLiteral("Не удалось записать файл %1 (код ошибки %2)")
+                 .arg(QDir::toNativeSeparators(to))
+                 .arg(GetLastError()));
+#else
+    if (std::rename(native_path(from).constData(), native_path(to).constData()) != 0)
+        fail(QStringLiteral("Не удалось записать файл %1: %2")
+                 .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(std::strerror(errno))));
+#endif
+}
+
+// A name for the new workbook beside the target, so that the final rename
+// stays within one file system.
+QString temporary_path_for(const QString& target) {
+    const QFileInfo info(target);
+    for (;;) {
+        const QString candidate = info.dir().filePath(
+            QStringLiteral(".%1.%2.tmp")
+                .arg(info.fileName())
+                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
+        if (!QFileInfo::exists(candidate)) return candidate;
+    }
+}
+
+class Workbook {
+public:
+    explicit Workbook(const QString& path) : path_(path) {
+        lxw_workbook_options options{};
+        book_ = workbook_new_opt(native_path(path).constData(), &options);
+        if (!book_) fail(QStringLiteral("Не удалось создать книгу"));
+    }
+    ~Workbook() {
+        if (book_) lxw_workbook_free(book_);
+    }
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    void add(const Sheet& sheet) {
+        lxw_worksheet* ws = workbook_add_worksheet(book_, sheet.name.toUtf8().constData());
+        if (!ws) fail(QStringLiteral("Не удалось добавить лист «%1»").arg(sheet.name));
+        lxw_format* header = workbook_add_format(book_);
+        // Bold and colour only: face and size stay the workbook's defaults.
+        format_set_bold(header);
+        format_set_font_color(header, 0xFFFFFF);
+        format_set_pattern(header, LXW_PATTERN_SOLID);
+        format_set_fg_color(header, sheet.header_colour);
+        format_set_bg_color(header, sheet.header_colour);
+        format_set_align(header, LXW_ALIGN_CENTER);
+
+        for (int column = 0; column < COLUMNS; ++column) {
+            check(worksheet_write_string(ws, 0, column, HEADERS[column], header), sheet, 1, column);
+            // The writer adds the cell padding (5 px at 7 px a character) to
+            // the width it is given; take it off so that the file holds the
+            // width itself.
+            check(worksheet_set_column(ws, column, column, WIDTHS[column] - 5.0 / 7.0, nullptr),
+                  sheet, 1, column);
+        }
+        const std::size_t rows = sheet.cells.size() / COLUMNS;
+        for (std::size_t r = 0; r < rows; ++r) {
+            const auto row = static_cast<lxw_row_t>(r + 1);
+            for (int column = 0; column < COLUMNS; ++column) {
+                const Cell& cell = sheet.cells[r * COLUMNS + column];
+                lxw_error error = LXW_NO_ERROR;
+                switch (cell.kind) {
+                    case Cell::Kind::None:
+                        break;
+                    case Cell::Kind::Text:
+                        error = worksheet_write_string(ws, row, column, cell.text.c_str(), nullptr);
+                        break;
+                    case Cell::Kind::Number:
+                        error = worksheet_write_number(ws, row, column, cell.number, nullptr);
+                        break;
+                    case Cell::Kind::Boolean:
+                        error = worksheet_write_boolean(ws, row, column, cell.flag, nullptr);
+                        break;
+                }
+                check(error, sheet, r + 2, column);
+            }
+        }
+    }
+
+    // Writes the file and ends the workbook; a failure leaves no file behind.
+    void close() {
+        const lxw_error error = workbook_close(book_);
+        book_ = nullptr;
+        if (error != LXW_NO_ERROR) {
+            QFile::remove(path_);
+            fail(QStringLiteral("Не удалось записать книгу: ") + writer_message(error));
+        }
+    }
+
+private:
+    void check(lxw_error error, const Sheet& sheet, std::size_t row, int column) {
+        if (error != LXW_NO_ERROR)
+            fail(sheet_place(sheet.name, row, column) + QStringLiteral(": ") +
+                 writer_message(error));
+    }
+
+    QString path_;
+    lxw_workbook* book_ = nullptr;
+};
+
+// Writes a workbook of `sheets` beside `target` and renames it into place,
+// so that the path holds either what it held before or the whole new file.
+void write_workbook(const QString& target, const std::vector<const Sheet*>& sheets) {
+    const QString temp = temporary_path_for(target);
+    try {
+        Workbook book(temp);
+        for (const Sheet* sheet : sheets) book.add(*sheet);
+        book.close();
+        if (QFileInfo::exists(target)) QFile::setPermissions(temp, QFile::permissions(target));
+        replace_file(temp, target);
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+}
+
+}  // namespace
+
+// The writer cannot re-open a workbook, so the second write makes the whole
+// workbook anew; the first leaves the history sheet alone at the path should
+// the favourites fail.
+void HistoryManager::export_to_excel(const QString& filename) {
+    if (!tronvel::EXCEL_AVAILABLE) fail(missing_library_message());
+    if (filename.isEmpty()) fail(QStringLiteral("Не указан файл"));
+
+    const FavouriteIds favourite_ids(favorites);
+    const Sheet history_sheet =
+        make_sheet(QStringLiteral("История расчётов"), 0x1976D2, history,
+                   [&](const Json& record) { return favourite_ids.contains(record); });
+    write_workbook(filename, {&history_sheet});
+
+    const Sheet favourites_sheet = make_sheet(QStringLiteral("Избранное"), 0xFFA000, favorites,
+                                              [](const Json&) { return true; });
+    write_workbook(filename, {&history_sheet, &favourites_sheet});
+}
+
+#endif

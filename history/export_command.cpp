@@ -1,6 +1,52 @@
-// Placeholder: the real command replaces this file.
 #include "history/export_command.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <exception>
+
+#include "app/settings.h"
+#include "history/history_manager.h"
+
 namespace tronvel {
-QString default_export_file_name(const QDateTime& now) { return QStringLiteral("tronvel_history_") + now.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".xlsx"); }
-void run_export_command(HistoryManager*, QWidget*) {}
+
+QString default_export_file_name(const QDateTime& now) {
+    return QStringLiteral("tronvel_history_") + now.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+           QStringLiteral(".xlsx");
 }
+
+void run_export_command(HistoryManager* store, QWidget* parent) {
+    run_export_command(
+        store, parent,
+        [](QWidget* p, const QString& caption, const QString& proposed, const QString& filter) {
+            return QFileDialog::getSaveFileName(p, caption, proposed, filter);
+        });
+}
+
+void run_export_command(HistoryManager* store, QWidget* parent, const SaveFileDialog& ask) {
+    if (!EXCEL_AVAILABLE) {
+        QMessageBox::warning(parent, QStringLiteral("Ошибка"),
+                             QStringLiteral("Библиотека ") + settings::spreadsheet_library() +
+                                 QStringLiteral(" не установлена.\n\n") +
+                                 settings::spreadsheet_install_command());
+        return;
+    }
+    QString failure;
+    try {
+        const QString proposed = default_export_file_name(store->now());
+        const QString path = ask(parent, QStringLiteral("Сохранить историю в Excel"), proposed,
+                                 QStringLiteral("Excel Files (*.xlsx)"));
+        if (path.isEmpty()) return;
+        store->export_to_excel(path);
+        QMessageBox::information(parent, QStringLiteral("Готово"),
+                                 QStringLiteral("✅ История экспортирована!"));
+        return;
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("Неизвестная ошибка");
+    }
+    QMessageBox::critical(parent, QStringLiteral("Ошибка"),
+                          QStringLiteral("Не удалось экспортировать:\n") + failure);
+}
+
+}  // namespace tronvel
