@@ -1,8 +1,180 @@
-// Placeholder: the real manager replaces this file.
 #include "module_host/module_manager.h"
+
+#include "app/logging.h"
+#include "app/user_folders.h"
+#include "module_host/module_contract.h"
+#include "module_host/plugin_loader.h"
+
+#include <tronvel/module_sdk.h>
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
-ModuleManager::ModuleManager(QWidget* mw, const QString& path) : QObject(mw), main_window(mw), modules_path(path) {}
-int ModuleManager::scan_modules() { return 0; }
-QObject* ModuleManager::load_single_module(const QString&) { return nullptr; }
-void ModuleManager::register_module(QObject*) {}
-void ModuleManager::update_modules_label() {}
+
+#include <algorithm>
+
+using namespace tronvel;
+
+namespace {
+
+void log_info(const QString& message) { logging::info(logging::MODULE_MANAGER, message); }
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+}  // namespace
+
+ModuleManager::ModuleManager(QWidget* main_window, const QString& modules_path)
+    : QObject(main_window), main_window(main_window) {
+    this->modules_path = modules_path.isEmpty() ? default_modules_folder() : modules_path;
+    log_info(QStringLiteral("Путь к модулям: ") + native(this->modules_path));
+    // A folder that cannot be made is reported by the scan as missing.
+    QDir().mkpath(this->modules_path);
+
+    calc_menu = host_menu("calc_menu", QStringLiteral("🧮 Калькуляторы"));
+    games_menu = host_menu("games_menu", QStringLiteral("🎮 Игры"));
+
+    scan_modules();
+}
+
+ModuleManager::~ModuleManager() {
+    for (const QPointer<QObject>& object : parentless_) delete object.data();
+}
+
+QMenu* ModuleManager::host_menu(const char* member, const QString& title) {
+    QMenu* menu = host_member<QMenu>(main_window, member);
+    if (!menu) {
+        if (auto* window = qobject_cast<QMainWindow*>(main_window)) {
+            menu = window->menuBar()->addMenu(title);
+        } else {
+            menu = new QMenu(title, main_window);
+            if (!main_window) parentless_ << menu;
+        }
+    }
+    // Descriptions are the entries' tooltips; menus hide tooltips by default.
+    menu->setToolTipsVisible(true);
+    return menu;
+}
+
+void ModuleManager::adopt(QObject* instance) {
+    if (instance->parent()) return;
+    if (instance->isWidgetType())
+        parentless_ << instance;  // a widget cannot have a plain QObject parent
+    else
+        instance->setParent(this);
+}
+
+int ModuleManager::scan_modules() {
+    if (!QFileInfo(modules_path).isDir()) {
+        logging::warning(logging::MODULE_MANAGER,
+                         QStringLiteral("Папка modules не найдена: ") + native(modules_path));
+        return 0;
+    }
+    available_modules.clear();
+
+    // The listing's own order, unsorted: the first of two namesakes wins.
+    QDirIterator entries(modules_path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    while (entries.hasNext()) {
+        const QFileInfo entry(entries.next());
+        if (!entry.isDir()) continue;
+        const QFileInfo plugin(QDir(entry.filePath()).filePath(module_file_name()));
+        if (!plugin.isFile()) continue;
+        QObject* module = load_single_module(plugin.filePath());
+        if (!module) continue;
+        const QString name = contract::display_name(module);
+        const bool known = std::any_of(
+            available_modules.begin(), available_modules.end(),
+            [&name](const QObject* other) { return contract::display_name(other) == name; });
+        if (known) continue;  // kept alive by adopt(), but not listed
+        available_modules << module;
+        log_info(QStringLiteral("Модуль добавлен в список: ") + name);
+    }
+
+    log_info(QStringLiteral("Всего доступных модулей: ") + QString::number(available_modules.size()));
+    update_modules_label();
+    return available_modules.size();
+}
+
+QObject* ModuleManager::load_single_module(const QString& module_file) {
+    const PluginLoadResult result = load_module_plugin(module_file, main_window);
+    const QString path = native(module_file);
+    switch (result.failure) {
+        case PluginLoadResult::Failure::None:
+            adopt(result.instance);
+            return result.instance;
+        case PluginLoadResult::Failure::NotAPlugin:
+            logging::error(logging::MODULE_MANAGER,
+                           QStringLiteral("Не удалось загрузить спецификацию для ") + path);
+            break;
+        case PluginLoadResult::Failure::NoModuleClass:
+            logging::warning(logging::MODULE_MANAGER, QStringLiteral("В модуле ") + path +
+                                                          QStringLiteral(" не найден класс с display_name"));
+            break;
+        case PluginLoadResult::Failure::Error:
+            logging::error(logging::MODULE_MANAGER,
+                           QStringLiteral("Ошибка загрузки модуля ") + path + QStringLiteral(": ") +
+                               result.error);
+            break;
+    }
+    return nullptr;
+}
+
+QMenu* ModuleManager::menu_for(const QObject* module) const {
+    return contract::menu_category(module) == QLatin1String("games") ? games_menu : calc_menu;
+}
+
+QObject* ModuleManager::find_active(const QString& display_name) const {
+    for (QObject* module : modules) {
+        if (contract::display_name(module) == display_name) return module;
+    }
+    return nullptr;
+}
+
+void ModuleManager::register_module(QObject* module) {
+    if (!module) return;
+    const QString name = contract::display_name(module);
+    QMenu* menu = menu_for(module);
+    log_info(QStringLiteral("Модуль ") + name +
+             (menu == games_menu ? QStringLiteral(" будет добавлен в меню Игры")
+                                 : QStringLiteral(" будет добавлен в меню Калькуляторы")));
+
+    const QList<QAction*> entries = menu->actions();
+    if (std::any_of(entries.begin(), entries.end(),
+                    [&name](const QAction* entry) { return entry->text() == name; })) {
+        log_info(QStringLiteral("Модуль ") + name + QStringLiteral(" уже есть в меню"));
+        return;
+    }
+    if (find_active(name)) {
+        log_info(QStringLiteral("Модуль ") + name + QStringLiteral(" уже в списке активных"));
+        return;
+    }
+
+    QAction* entry = menu->addAction(name);
+    if (contract::has_description(module)) entry->setToolTip(contract::description(module));
+    QPointer<QObject> target(module);
+    QWidget* box_parent = main_window;
+    connect(entry, &QAction::triggered, this, [target, name, box_parent] {
+        if (!target) return;
+        contract::guarded(name, QStringLiteral("run"), logging::MODULE_MANAGER, box_parent,
+                          [&target] { contract::call(target, "run"); });
+    });
+
+    modules << module;
+    log_info(QStringLiteral("Модуль активирован: ") + name + QStringLiteral(" в меню ") + menu->title());
+
+    if (contract::has_method(module, "on_install")) {
+        contract::guarded(name, QStringLiteral("on_install"), logging::MODULE_MANAGER, main_window,
+                          [module] { contract::call(module, "on_install"); });
+    }
+    update_modules_label();
+}
+
+void ModuleManager::update_modules_label() {
+    if (auto* label = host_member<QLabel>(main_window, "modules_label"))
+        label->setText(QString::number(modules.size()) + QStringLiteral(" модулей загружено"));
+}

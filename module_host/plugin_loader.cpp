@@ -1,0 +1,92 @@
+#include "module_host/plugin_loader.h"
+
+#include <tronvel/module_sdk.h>
+
+#include <QJsonObject>
+#include <QPluginLoader>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <exception>
+
+namespace tronvel {
+
+namespace {
+
+using Failure = PluginLoadResult::Failure;
+
+PluginLoadResult failed(Failure failure, const QString& why) {
+    PluginLoadResult result;
+    result.failure = failure;
+    result.error = why;
+    return result;
+}
+
+// What QPluginLoader would refuse before mapping the library, checked here
+// so that those refusals are told apart from failures of the library itself.
+QString metadata_refusal(QPluginLoader& loader) {
+    const QJsonObject meta = loader.metaData();
+    if (meta.isEmpty()) return loader.errorString();
+    const int version = meta.value(QStringLiteral("version")).toInt();
+    if ((version & 0xff0000) != (QT_VERSION & 0xff0000) ||
+        (version & 0x00ff00) > (QT_VERSION & 0x00ff00)) {
+        return QStringLiteral("собран с другой версией Qt (%1.%2)")
+            .arg((version >> 16) & 0xff)
+            .arg((version >> 8) & 0xff);
+    }
+    const QString iid = meta.value(QStringLiteral("IID")).toString();
+    if (iid != QLatin1String(TRONVEL_MODULE_LIBRARY_IID))
+        return QStringLiteral("другой интерфейс модуля: ") + iid;
+    return QString();
+}
+
+}  // namespace
+
+const QMetaObject* pick_module_class(QList<const QMetaObject*> classes) {
+    classes.removeAll(nullptr);
+    std::stable_sort(classes.begin(), classes.end(), [](const QMetaObject* a, const QMetaObject* b) {
+        return qstrcmp(a->className(), b->className()) < 0;
+    });
+    for (const QMetaObject* meta : classes) {
+        if (meta->indexOfProperty("display_name") >= 0) return meta;
+    }
+    return nullptr;
+}
+
+PluginLoadResult load_module_plugin(const QString& path, QObject* host) {
+    try {
+        QPluginLoader loader(path);
+        const QString refusal = metadata_refusal(loader);
+        if (!refusal.isEmpty()) return failed(Failure::NotAPlugin, refusal);
+
+        QObject* root = loader.instance();
+        if (!root) return failed(Failure::Error, loader.errorString());
+        auto* library = qobject_cast<ModuleLibrary*>(root);
+        if (!library)
+            return failed(Failure::Error,
+                          QStringLiteral("корневой объект не реализует tronvel::ModuleLibrary"));
+
+        const QMetaObject* module_class = pick_module_class(library->module_classes());
+        if (!module_class) return failed(Failure::NoModuleClass, QString());
+
+        QObject* instance = module_class->newInstance(Q_ARG(QObject*, host));
+        if (!instance) {
+            return failed(Failure::Error,
+                          QStringLiteral("у класса %1 нет конструктора Q_INVOKABLE %1(QObject*)")
+                              .arg(QString::fromLatin1(module_class->className())));
+        }
+        if (instance->metaObject()->indexOfProperty("menu_category") < 0 &&
+            !instance->dynamicPropertyNames().contains("menu_category")) {
+            instance->setProperty("menu_category", QStringLiteral("calculators"));
+        }
+        PluginLoadResult result;
+        result.instance = instance;
+        return result;
+    } catch (const std::exception& e) {
+        return failed(Failure::Error, QString::fromUtf8(e.what()));
+    } catch (...) {
+        return failed(Failure::Error, QStringLiteral("неизвестная ошибка"));
+    }
+}
+
+}  // namespace tronvel

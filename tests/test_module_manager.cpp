@@ -1,0 +1,479 @@
+// The module manager over real test plug-ins: discovery, containment of
+// broken plug-ins, registration into the menus, and the count label.
+
+#include "fixtures/modules/module_test_support.h"
+#include "support/test_support.h"
+
+#include "module_host/module_contract.h"
+#include "module_host/module_manager.h"
+#include "module_host/plugin_loader.h"
+#include "shell/main_window.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QtTest>
+
+#include <memory>
+
+using module_test::PluginFolder;
+using module_test::TestHost;
+using test_support::LogCapture;
+
+namespace {
+
+const QString INFO = QStringLiteral("module_manager - INFO - ");
+const QString WARNING = QStringLiteral("module_manager - WARNING - ");
+const QString ERROR = QStringLiteral("module_manager - ERROR - ");
+
+QStringList names_of(const QList<QObject*>& modules) {
+    QStringList out;
+    for (const QObject* m : modules) out << m->property("display_name").toString();
+    return out;
+}
+
+QObject* by_name(const QList<QObject*>& modules, const QString& name) {
+    for (QObject* m : modules)
+        if (m->property("display_name").toString() == name) return m;
+    return nullptr;
+}
+
+// Entries of the folder spec: "folder=set/source" copies a plug-in,
+// "file:name" makes a plain file, "dir:name" an empty folder.
+void fill(PluginFolder& folder, const QStringList& entries) {
+    for (const QString& entry : entries) {
+        if (entry.startsWith(QLatin1String("file:"))) {
+            QVERIFY(folder.add_file(entry.mid(5)));
+        } else if (entry.startsWith(QLatin1String("dir:"))) {
+            QVERIFY(folder.add_dir(entry.mid(4)));
+        } else {
+            const QStringList parts = entry.split(QLatin1Char('='));
+            QVERIFY2(folder.add(parts[0], parts[1]), qPrintable(entry));
+        }
+    }
+}
+
+// Display names of the copied fixtures, by folder.
+const QHash<QString, QString>& fixture_names() {
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("calc"), QStringLiteral("🧮 Счётчик")},
+        {QStringLiteral("game"), QStringLiteral("🎮 Забава")},
+        {QStringLiteral("nocategory"), QStringLiteral("📐 Без категории")},
+        {QStringLiteral("othercategory"), QStringLiteral("🔧 Инструмент")},
+        {QStringLiteral("dup_a"), QStringLiteral("🔁 Дубль")},
+        {QStringLiteral("dup_b"), QStringLiteral("🔁 Дубль")},
+    };
+    return names;
+}
+
+}  // namespace
+
+class TestModuleManager : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { qApp->setProperty("fixture_log", QVariant()); }
+
+    void scan_discovers_and_logs_data();
+    void scan_discovers_and_logs();
+    void menu_category_and_registration_data();
+    void menu_category_and_registration();
+    void duplicate_registration_is_refused();
+    void label_counts_active_modules();
+    void rescan_keeps_registered_instances();
+    void missing_folder_at_rescan();
+    void construction_creates_folder_and_menus_data();
+    void construction_creates_folder_and_menus();
+    void module_exceptions_are_contained();
+    void main_window_as_host();
+};
+
+void TestModuleManager::scan_discovers_and_logs_data() {
+    QTest::addColumn<QStringList>("entries");
+    // Folders of the plug-ins expected in the discovered list.
+    QTest::addColumn<QStringList>("discovered");
+    // Lines besides "Путь к модулям", the additions and the total; %1 is the
+    // plug-in folder.
+    QTest::addColumn<QStringList>("other_lines");
+
+    const QString spec = ERROR + QStringLiteral("Не удалось загрузить спецификацию для %1/");
+    QTest::newRow("well-behaved modules")
+        << QStringList{"calc=mixed/calc", "game=mixed/game", "nocategory=mixed/nocategory",
+                       "othercategory=mixed/othercategory"}
+        << QStringList{"calc", "game", "nocategory", "othercategory"} << QStringList{};
+    QTest::newRow("namesakes: the first listed wins, silently")
+        << QStringList{"dup_a=mixed/dup_a", "dup_b=mixed/dup_b", "calc=mixed/calc"}
+        << QStringList{"dup_a", "dup_b", "calc"} << QStringList{};
+    QTest::newRow("plain file, folder without plug-in, wrong file name")
+        << QStringList{"calc=mixed/calc", "file:notes.txt", "dir:no_plugin", "dir:wrong_name",
+                       "file:wrong_name/module.txt", "file:module.so"}
+        << QStringList{"calc"} << QStringList{};
+    QTest::newRow("text file named like a plug-in")
+        << QStringList{"calc=mixed/calc", "bad=mixed/not_a_library"} << QStringList{"calc"}
+        << QStringList{spec + "bad/module.so"};
+    QTest::newRow("library without plug-in metadata")
+        << QStringList{"calc=mixed/calc", "bad=mixed/not_a_plugin"} << QStringList{"calc"}
+        << QStringList{spec + "bad/module.so"};
+    QTest::newRow("plug-in built against another Qt")
+        << QStringList{"calc=mixed/calc", "bad=mixed/foreign_qt"} << QStringList{"calc"}
+        << QStringList{spec + "bad/module.so"};
+    QTest::newRow("plug-in of another interface")
+        << QStringList{"calc=mixed/calc", "bad=mixed/other_iid"} << QStringList{"calc"}
+        << QStringList{spec + "bad/module.so"};
+    QTest::newRow("no module class")
+        << QStringList{"calc=mixed/calc", "bad=mixed/no_module_class"} << QStringList{"calc"}
+        << QStringList{WARNING + "В модуле %1/bad/module.so не найден класс с display_name"};
+    QTest::newRow("constructor throws")
+        << QStringList{"calc=mixed/calc", "bad=mixed/ctor_throws"} << QStringList{"calc"}
+        << QStringList{ERROR + "Ошибка загрузки модуля %1/bad/module.so: сбой конструктора"};
+    QTest::newRow("every failure at once")
+        << QStringList{"a=mixed/not_a_library", "b=mixed/not_a_plugin", "c=mixed/foreign_qt",
+                       "d=mixed/no_module_class", "e=mixed/ctor_throws", "game=mixed/game"}
+        << QStringList{"game"}
+        << QStringList{spec + "a/module.so", spec + "b/module.so", spec + "c/module.so",
+                       WARNING + "В модуле %1/d/module.so не найден класс с display_name",
+                       ERROR + "Ошибка загрузки модуля %1/e/module.so: сбой конструктора"};
+    QTest::newRow("empty folder") << QStringList{} << QStringList{} << QStringList{};
+}
+
+void TestModuleManager::scan_discovers_and_logs() {
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, discovered);
+    QFETCH(QStringList, other_lines);
+
+    PluginFolder folder;
+    fill(folder, entries);
+    const QString root = QDir::toNativeSeparators(folder.path());
+
+    // Expected order: the listing's own, namesakes after the first dropped.
+    QStringList expected_folders;
+    QSet<QString> seen_names;
+    for (const QString& sub : folder.listing()) {
+        if (!discovered.contains(sub)) continue;
+        const QString name = fixture_names().value(sub);
+        if (seen_names.contains(name)) continue;
+        seen_names.insert(name);
+        expected_folders << sub;
+    }
+    QStringList expected_names;
+    for (const QString& sub : expected_folders) expected_names << fixture_names().value(sub);
+
+    TestHost host;
+    LogCapture log;
+    ModuleManager manager(&host, folder.path());
+
+    QCOMPARE(names_of(manager.available_modules), expected_names);
+    QVERIFY(manager.modules.isEmpty());
+    // Namesakes: the instance kept is the one from the folder listed first.
+    if (QObject* dup = by_name(manager.available_modules, QStringLiteral("🔁 Дубль"))) {
+        QCOMPARE(QStringLiteral("dup_") + dup->property("fixture_tag").toString(),
+                 expected_folders.filter(QStringLiteral("dup_")).value(0));
+    }
+
+    QStringList expected;
+    expected << INFO + QStringLiteral("Путь к модулям: ") + root;
+    QStringList middle;
+    for (const QString& line : other_lines) middle << line.arg(root);
+    QStringList additions;
+    for (const QString& name : expected_names)
+        additions << INFO + QStringLiteral("Модуль добавлен в список: ") + name;
+
+    const QStringList actual = log.messages();
+    QVERIFY2(actual.size() >= 2, qPrintable(actual.join('\n')));
+    QCOMPARE(actual.first(), expected.first());
+    QCOMPARE(actual.last(), INFO + QStringLiteral("Всего доступных модулей: ") +
+                                QString::number(expected_names.size()));
+    // Additions in discovery order; failures wherever the listing put them.
+    const QStringList body = actual.mid(1, actual.size() - 2);
+    QCOMPARE(body.filter(QStringLiteral("Модуль добавлен в список: ")), additions);
+    QStringList failures = body;
+    for (const QString& a : additions) failures.removeOne(a);
+    failures.sort();
+    middle.sort();
+    QCOMPARE(failures, middle);
+    QCOMPARE(host.modules_label->text(), QStringLiteral("0 модулей загружено"));
+}
+
+void TestModuleManager::menu_category_and_registration_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<bool>("games");
+    QTest::addColumn<QString>("tooltip");  // empty: no description
+
+    QTest::newRow("calculator") << "mixed/calc" << "🧮 Счётчик" << "calculators" << false
+                                << "Считает всё";
+    QTest::newRow("game") << "mixed/game" << "🎮 Забава" << "games" << true << "Игра";
+    QTest::newRow("no menu_category") << "mixed/nocategory" << "📐 Без категории"
+                                      << "calculators" << false << "";
+    QTest::newRow("another category") << "mixed/othercategory" << "🔧 Инструмент" << "tools"
+                                      << false << "";
+}
+
+void TestModuleManager::menu_category_and_registration() {
+    QFETCH(QString, source);
+    QFETCH(QString, name);
+    QFETCH(QString, category);
+    QFETCH(bool, games);
+    QFETCH(QString, tooltip);
+
+    PluginFolder folder;
+    QVERIFY(folder.add(QStringLiteral("m"), source));
+    TestHost host;
+    ModuleManager manager(&host, folder.path());
+    QCOMPARE(manager.available_modules.size(), 1);
+    QObject* module = manager.available_modules.first();
+    QCOMPARE(module->property("menu_category").toString(), category);
+
+    LogCapture log;
+    manager.register_module(module);
+
+    QMenu* target = games ? manager.games_menu : manager.calc_menu;
+    QMenu* other = games ? manager.calc_menu : manager.games_menu;
+    const QString title = games ? QStringLiteral("🎮 Игры") : QStringLiteral("🧮 Калькуляторы");
+    QCOMPARE(log.messages(),
+             (QStringList{INFO + "Модуль " + name + " будет добавлен в меню " +
+                              (games ? "Игры" : "Калькуляторы"),
+                          INFO + "Модуль активирован: " + name + " в меню " + title}));
+    QCOMPARE(target->title(), title);
+    QCOMPARE(module_test::entry_texts(target), QStringList{name});
+    QVERIFY(other->actions().isEmpty());
+    if (!tooltip.isEmpty()) QCOMPARE(target->actions().first()->toolTip(), tooltip);
+    QCOMPARE(manager.modules, QList<QObject*>{module});
+    QCOMPARE(module->property("install_count").toInt(), 1);
+    QCOMPARE(host.modules_label->text(), QStringLiteral("1 модулей загружено"));
+
+    target->actions().first()->trigger();
+    QCOMPARE(module->property("run_count").toInt(), 1);
+}
+
+void TestModuleManager::duplicate_registration_is_refused() {
+    PluginFolder folder;
+    QVERIFY(folder.add(QStringLiteral("calc"), QStringLiteral("mixed/calc")));
+    TestHost host;
+    ModuleManager manager(&host, folder.path());
+    QObject* first = manager.available_modules.value(0);
+    QVERIFY(first);
+    const QString name = QStringLiteral("🧮 Счётчик");
+    manager.register_module(first);
+
+    // Twice the same: the menu test comes first.
+    LogCapture log;
+    manager.register_module(first);
+    QCOMPARE(log.messages(),
+             (QStringList{INFO + "Модуль " + name + " будет добавлен в меню Калькуляторы",
+                          INFO + "Модуль " + name + " уже есть в меню"}));
+
+    // A fresh instance of the same module, from a rescan: still the menu.
+    manager.scan_modules();
+    QObject* second = manager.available_modules.value(0);
+    QVERIFY(second && second != first);
+    log.clear();
+    manager.register_module(second);
+    QCOMPARE(log.messages().last(), INFO + "Модуль " + name + " уже есть в меню");
+
+    // Without the menu entry, the active list refuses.
+    delete manager.calc_menu->actions().first();
+    log.clear();
+    manager.register_module(second);
+    QCOMPARE(log.messages(),
+             (QStringList{INFO + "Модуль " + name + " будет добавлен в меню Калькуляторы",
+                          INFO + "Модуль " + name + " уже в списке активных"}));
+
+    QCOMPARE(manager.modules, QList<QObject*>{first});
+    QVERIFY(manager.calc_menu->actions().isEmpty());
+    QCOMPARE(first->property("install_count").toInt(), 1);
+    QCOMPARE(second->property("install_count").toInt(), 0);
+    QCOMPARE(host.modules_label->text(), QStringLiteral("1 модулей загружено"));
+}
+
+void TestModuleManager::label_counts_active_modules() {
+    PluginFolder folder;
+    fill(folder, {"calc=mixed/calc", "game=mixed/game", "nocategory=mixed/nocategory"});
+    TestHost host;
+    host.modules_label->setText(QStringLiteral("прежний текст"));
+    ModuleManager manager(&host, folder.path());
+    QCOMPARE(manager.available_modules.size(), 3);
+    QCOMPARE(host.modules_label->text(), QStringLiteral("0 модулей загружено"));
+
+    manager.register_module(manager.available_modules[0]);
+    QCOMPARE(host.modules_label->text(), QStringLiteral("1 модулей загружено"));
+    manager.register_module(manager.available_modules[1]);
+    QCOMPARE(host.modules_label->text(), QStringLiteral("2 модулей загружено"));
+
+    QCOMPARE(manager.scan_modules(), 3);
+    QCOMPARE(host.modules_label->text(), QStringLiteral("2 модулей загружено"));
+}
+
+void TestModuleManager::rescan_keeps_registered_instances() {
+    PluginFolder folder;
+    fill(folder, {"calc=mixed/calc", "game=mixed/game"});
+    TestHost host;
+    ModuleManager manager(&host, folder.path());
+    QObject* old_game = by_name(manager.available_modules, QStringLiteral("🎮 Забава"));
+    QVERIFY(old_game);
+    manager.register_module(old_game);
+    QPointer<QObject> old_calc = by_name(manager.available_modules, QStringLiteral("🧮 Счётчик"));
+
+    QCOMPARE(manager.scan_modules(), 2);
+    QObject* new_game = by_name(manager.available_modules, QStringLiteral("🎮 Забава"));
+    QVERIFY(new_game && new_game != old_game);
+    QVERIFY(!manager.available_modules.contains(old_calc.data()));
+    QVERIFY2(old_calc, "an instance of an earlier scan must stay alive");
+    QCOMPARE(manager.modules, QList<QObject*>{old_game});
+    QCOMPARE(module_test::entry_texts(manager.games_menu), QStringList{"🎮 Забава"});
+
+    // The entry runs the instance that was registered.
+    manager.games_menu->actions().first()->trigger();
+    QCOMPARE(old_game->property("run_count").toInt(), 1);
+    QCOMPARE(new_game->property("run_count").toInt(), 0);
+}
+
+void TestModuleManager::missing_folder_at_rescan() {
+    auto folder = std::make_unique<PluginFolder>();
+    fill(*folder, {"calc=mixed/calc", "game=mixed/game"});
+    const QString path = folder->path();
+    TestHost host;
+    ModuleManager manager(&host, path);
+    manager.register_module(manager.available_modules.first());
+    const QList<QObject*> discovered = manager.available_modules;
+    const QList<QObject*> active = manager.modules;
+
+    folder.reset();  // removes the folder
+    QVERIFY(!QFileInfo::exists(path));
+    host.modules_label->setText(QStringLiteral("не трогать"));
+    LogCapture log;
+    QCOMPARE(manager.scan_modules(), 0);
+    QCOMPARE(log.messages(),
+             QStringList{WARNING + "Папка modules не найдена: " + QDir::toNativeSeparators(path)});
+    QCOMPARE(manager.available_modules, discovered);
+    QCOMPARE(manager.modules, active);
+    QCOMPARE(host.modules_label->text(), QStringLiteral("не трогать"));
+}
+
+void TestModuleManager::construction_creates_folder_and_menus_data() {
+    QTest::addColumn<bool>("host_has_calc_menu");
+    QTest::addColumn<bool>("host_has_games_menu");
+    QTest::addColumn<QStringList>("menu_bar");
+
+    QTest::newRow("host with a calculators menu")
+        << true << false << QStringList{"🧮 Калькуляторы", "❓ Справка", "🎮 Игры"};
+    QTest::newRow("host without one")
+        << false << false << QStringList{"🧮 Калькуляторы", "❓ Справка", "🧮 Калькуляторы", "🎮 Игры"};
+    QTest::newRow("host with both menus")
+        << true << true << QStringList{"🧮 Калькуляторы", "❓ Справка", "Свои игры"};
+}
+
+void TestModuleManager::construction_creates_folder_and_menus() {
+    QFETCH(bool, host_has_calc_menu);
+    QFETCH(bool, host_has_games_menu);
+    QFETCH(QStringList, menu_bar);
+
+    QTemporaryDir base;
+    const QString path = QDir(base.path()).filePath(QStringLiteral("a/b/modules"));
+    TestHost host;
+    if (!host_has_calc_menu) host.setProperty("calc_menu", QVariant::fromValue<QObject*>(nullptr));
+    QMenu* own_games = nullptr;
+    if (host_has_games_menu) {
+        own_games = host.menuBar()->addMenu(QStringLiteral("Свои игры"));
+        host.setProperty("games_menu", QVariant::fromValue<QObject*>(own_games));
+    }
+
+    LogCapture log;
+    ModuleManager manager(&host, path);
+    QVERIFY(QFileInfo(path).isDir());
+    QCOMPARE(log.messages(),
+             (QStringList{INFO + "Путь к модулям: " + QDir::toNativeSeparators(path),
+                          INFO + "Всего доступных модулей: 0"}));
+    QCOMPARE(host.menu_titles(), menu_bar);
+    if (host_has_calc_menu) QCOMPARE(manager.calc_menu, host.calc_menu);
+    if (own_games) QCOMPARE(manager.games_menu, own_games);
+    QVERIFY(manager.calc_menu && manager.games_menu && manager.calc_menu != manager.games_menu);
+}
+
+void TestModuleManager::module_exceptions_are_contained() {
+    PluginFolder folder;
+    fill(folder, {"run=mixed/run_throws", "install=mixed/install_throws", "calc=mixed/calc"});
+    TestHost host;
+    ModuleManager manager(&host, folder.path());
+    QObject* run_throws = by_name(manager.available_modules, QStringLiteral("💥 Сбой запуска"));
+    QObject* install_throws = by_name(manager.available_modules, QStringLiteral("💥 Сбой установки"));
+    QObject* calc = by_name(manager.available_modules, QStringLiteral("🧮 Счётчик"));
+    QVERIFY(run_throws && install_throws && calc);
+
+    // on_install throws: reported, and the registration stands.
+    {
+        test_support::BoxSeen box;
+        auto answer = test_support::answer_box(&box);
+        LogCapture log;
+        manager.register_module(install_throws);
+        QVERIFY(box.seen);
+        QCOMPARE(box.title, QStringLiteral("Ошибка"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QVERIFY(box.text.contains(QStringLiteral("💥 Сбой установки")));
+        const QStringList errors = log.messages().filter(ERROR);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().contains(QStringLiteral("💥 Сбой установки")));
+        QVERIFY(errors.first().contains(QStringLiteral("сбой on_install")));
+        QVERIFY(manager.modules.contains(install_throws));
+        QCOMPARE(host.modules_label->text(), QStringLiteral("1 модулей загружено"));
+    }
+
+    // run() throws from its menu entry: reported, and the next entry works.
+    manager.register_module(run_throws);
+    manager.register_module(calc);
+    {
+        test_support::BoxSeen box;
+        auto answer = test_support::answer_box(&box);
+        LogCapture log;
+        manager.calc_menu->actions().at(1)->trigger();
+        QVERIFY(box.seen);
+        QCOMPARE(box.title, QStringLiteral("Ошибка"));
+        const QStringList errors = log.messages().filter(ERROR);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().contains(QStringLiteral("💥 Сбой запуска")));
+        QVERIFY(errors.first().contains(QStringLiteral("сбой run")));
+    }
+    QCOMPARE(run_throws->property("run_count").toInt(), 1);
+    manager.calc_menu->actions().at(2)->trigger();
+    QCOMPARE(calc->property("run_count").toInt(), 1);
+}
+
+void TestModuleManager::main_window_as_host() {
+    test_support::TempHome home;
+    const QString folder = QStringLiteral(TRONVEL_TEST_MODULES_DIR) + QStringLiteral("/known");
+    MainWindow window(folder);
+    ModuleManager* manager = window.module_manager;
+    QVERIFY(manager);
+    QCOMPARE(manager->main_window, &window);
+    QCOMPARE(manager->calc_menu, window.calc_menu);
+
+    // The games menu comes right after the help menu, last on the bar.
+    const QList<QAction*> bar = window.menuBar()->actions();
+    QVERIFY(bar.size() >= 2);
+    QCOMPARE(bar.last()->text(), QStringLiteral("🎮 Игры"));
+    QCOMPARE(bar.at(bar.size() - 2)->text(), QStringLiteral("❓ Справка"));
+    QCOMPARE(bar.last()->menu(), manager->games_menu);
+
+    QCOMPARE(manager->available_modules.size(), 8);
+    QCOMPARE(window.modules_label->text(), QStringLiteral("0 модулей загружено"));
+    // Constructed during the window's construction: module_manager and
+    // favorites_widget are not set yet, the rest is.
+    QStringList expected{"history_manager", "calc_menu", "toolbar", "status_bar",
+                         "modules_label", "version", "script_dir"};
+    expected.sort();
+    for (QObject* module : manager->available_modules) {
+        QStringList seen = module->property("host_members").toStringList();
+        seen.sort();
+        QCOMPARE(seen, expected);
+        QCOMPARE(module->property("host").value<QObject*>(), &window);
+    }
+    // Reachable through the host handle once set.
+    QCOMPARE(window.property("module_manager").value<QObject*>(), manager);
+
+    manager->register_module(by_name(manager->available_modules, QStringLiteral("🎲 Картуна")));
+    QCOMPARE(module_test::entry_texts(manager->games_menu), QStringList{"🎲 Картуна"});
+    QCOMPARE(window.modules_label->text(), QStringLiteral("1 модулей загружено"));
+}
+
+QTEST_MAIN(TestModuleManager)
+#include "test_module_manager.moc"
