@@ -1,7 +1,138 @@
-// Placeholder: the real dialog replaces this file.
 #include "module_host/modules_dialog.h"
-ModulesDialog::ModulesDialog(QWidget* mw) : BaseDialog(mw), main_window(mw) {}
-void ModulesDialog::setup_ui() {}
-void ModulesDialog::load_modules() {}
-void ModulesDialog::on_module_toggled(int) {}
-void ModulesDialog::refresh_modules() {}
+
+#include "module_host/module_contract.h"
+#include "module_host/module_manager.h"
+
+#include <tronvel/module_sdk.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace tronvel;
+
+namespace {
+
+ModuleManager* manager_of(QWidget* main_window) {
+    return host_member<ModuleManager>(main_window, "module_manager");
+}
+
+const char* const LIST_STYLE =
+    "QListWidget { border: 2px solid #c0c0c0; border-radius: 6px; padding: 8px;"
+    " font-size: 11pt; min-height: 250px; background-color: white; }"
+    "QListWidget::item { padding: 14px 8px; border-bottom: 1px solid #e0e0e0;"
+    " margin: 2px 0; min-height: 50px; }"
+    "QListWidget::item:last { border-bottom: none; }"
+    "QListWidget::item:hover { background: #e8f0fe; border-radius: 4px; }";
+
+QString button_style(const char* colour, const char* hover) {
+    return QStringLiteral(
+               "QPushButton { background-color: %1; color: white; font-size: 10pt;"
+               " font-weight: bold; border: none; border-radius: 5px; padding: 8px 15px; }"
+               "QPushButton:hover { background-color: %2; }")
+        .arg(QLatin1String(colour), QLatin1String(hover));
+}
+
+}  // namespace
+
+ModulesDialog::ModulesDialog(QWidget* main_window) : BaseDialog(main_window), main_window(main_window) {
+    setWindowTitle(QStringLiteral("🧩 Управление модулями"));
+    setFixedSize(600, 500);
+    setup_ui();
+    load_modules();
+}
+
+void ModulesDialog::setup_ui() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+    layout->setContentsMargins(15, 15, 15, 15);
+
+    auto* title = new QLabel(QStringLiteral("🧩 УПРАВЛЕНИЕ МОДУЛЯМИ"), this);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral(
+        "font-size: 16px; font-weight: bold; color: #1a2a3a; background-color: #e8f0fe;"
+        " padding: 12px; border-radius: 5px; border: 1px solid #1976D2;"));
+    layout->addWidget(title);
+
+    auto* hint = new QLabel(QStringLiteral("Поставьте галочку, чтобы добавить модуль в меню"), this);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setStyleSheet(QStringLiteral("color: #666; margin: 8px 0; font-size: 10pt;"));
+    layout->addWidget(hint);
+
+    modules_list = new QListWidget(this);
+    modules_list->setSelectionMode(QAbstractItemView::NoSelection);
+    modules_list->setStyleSheet(QString::fromLatin1(LIST_STYLE));
+    layout->addWidget(modules_list, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    refresh_btn = new QPushButton(QStringLiteral("🔄 Обновить список"), this);
+    refresh_btn->setMinimumHeight(35);
+    refresh_btn->setMinimumWidth(150);
+    refresh_btn->setStyleSheet(button_style("#1976D2", "#1565C0"));
+    connect(refresh_btn, &QPushButton::clicked, this, &ModulesDialog::refresh_modules);
+    buttons->addWidget(refresh_btn);
+    close_btn = new QPushButton(QStringLiteral("Закрыть"), this);
+    close_btn->setMinimumHeight(35);
+    close_btn->setMinimumWidth(120);
+    close_btn->setStyleSheet(button_style("#757575", "#616161"));
+    connect(close_btn, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(close_btn);
+    layout->addLayout(buttons);
+}
+
+void ModulesDialog::load_modules() {
+    modules_list->clear();
+    ModuleManager* manager = manager_of(main_window);
+    if (!manager) return;
+    for (QObject* module : manager->available_modules) {
+        const QString name = contract::display_name(module);
+        auto* box = new QCheckBox(name);
+        box->setChecked(manager->find_active(name) != nullptr);
+        if (contract::has_description(module)) box->setToolTip(contract::description(module));
+        box->setProperty("module", QVariant::fromValue<QObject*>(module));
+        // Connected only now, so that filling the list toggles nothing.
+        connect(box, &QCheckBox::stateChanged, this, &ModulesDialog::on_module_toggled);
+
+        auto* item = new QListWidgetItem(modules_list);
+        item->setSizeHint(QSize(box->sizeHint().width(), 55));
+        modules_list->setItemWidget(item, box);
+    }
+}
+
+void ModulesDialog::on_module_toggled(int state) {
+    ModuleManager* manager = manager_of(main_window);
+    auto* box = qobject_cast<QCheckBox*>(sender());
+    if (!manager || !box) return;
+    QObject* module = box->property("module").value<QObject*>();
+    if (!module) return;
+    const QString name = contract::display_name(module);
+    QObject* active = manager->find_active(name);
+
+    if (state == Qt::Checked && !active) {
+        manager->register_module(module);
+    } else if (state == Qt::Unchecked && active) {
+        manager->modules.removeOne(active);
+        // The menu the registration chose for that very instance.
+        if (QMenu* menu = manager->menu_for(active)) {
+            for (QAction* entry : menu->actions()) {
+                if (entry->text() == name) {
+                    menu->removeAction(entry);
+                    delete entry;
+                    break;
+                }
+            }
+        }
+    }
+    manager->update_modules_label();
+}
+
+void ModulesDialog::refresh_modules() {
+    if (ModuleManager* manager = manager_of(main_window)) manager->scan_modules();
+    load_modules();
+}
