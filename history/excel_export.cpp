@@ -321,7 +321,8 @@ QString temporary_path_for(const QString& target) {
 
 class Workbook {
 public:
-    explicit Workbook(const QString& path) : path_(path) {
+    // Written to `path`, named as `target` in messages.
+    Workbook(const QString& path, const QString& target) : path_(path), target_(target) {
         lxw_workbook_options options{};
         book_ = workbook_new_opt(native_path(path).constData(), &options);
         if (!book_) fail(QStringLiteral("Не удалось создать книгу"));
@@ -382,7 +383,8 @@ public:
         book_ = nullptr;
         if (error != LXW_NO_ERROR) {
             QFile::remove(path_);
-            fail(QStringLiteral("Не удалось записать книгу: ") + writer_message(error));
+            fail(QStringLiteral("Не удалось записать книгу %1: %2")
+                     .arg(QDir::toNativeSeparators(target_), writer_message(error)));
         }
     }
 
@@ -394,6 +396,7 @@ private:
     }
 
     QString path_;
+    QString target_;
     lxw_workbook* book_ = nullptr;
 };
 
@@ -402,7 +405,7 @@ private:
 void write_workbook(const QString& target, const std::vector<const Sheet*>& sheets) {
     const QString temp = temporary_path_for(target);
     try {
-        Workbook book(temp);
+        Workbook book(temp, target);
         for (const Sheet* sheet : sheets) book.add(*sheet);
         book.close();
         if (QFileInfo::exists(target)) QFile::setPermissions(temp, QFile::permissions(target));
