@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "app/settings.h"
@@ -288,6 +291,27 @@ QString page(const char* html) {
     return QString::fromUtf8(html).replace(between_tags, QStringLiteral("><"));
 }
 
+// The rich-text reader puts a heading's anchor on its first UTF-16 unit only,
+// which cuts a leading emoji in two and draws it as two broken glyphs. The
+// second half gets the same anchor, so that the character stays whole.
+void mend_cut_characters(QTextDocument* doc) {
+    QList<QPair<int, QTextCharFormat>> cuts;  // position of the second half, format of the first
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString text = fragment.text();
+            if (!text.isEmpty() && text.at(text.size() - 1).isHighSurrogate())
+                cuts.append({fragment.position() + fragment.length(), fragment.charFormat()});
+        }
+    }
+    for (const auto& [position, format] : cuts) {
+        QTextCursor cursor(doc);
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+    }
+}
+
 }  // namespace
 
 HelpWindow::HelpWindow(QWidget* parent) : BaseDialog(parent) {
@@ -330,6 +354,7 @@ void HelpWindow::setup_ui() {
         "QTextBrowser { background-color: white; border: 2px solid #c0c0c0; border-radius: 8px; "
         "padding: 20px; font-size: 11pt; line-height: 1.6; }"));
     browser->setHtml(document());
+    mend_cut_characters(browser->document());
     layout->addWidget(browser);
 
     auto* buttons = new QHBoxLayout();

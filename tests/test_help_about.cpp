@@ -191,6 +191,35 @@ private slots:
         QVERIFY(recorder.opened.isEmpty());
     }
 
+    // The viewer marks an anchor on the first code unit of its heading; an
+    // emoji cut in half there shows as two broken glyphs.
+    void no_character_is_cut_in_half_data() {
+        QTest::addColumn<bool>("help");
+        QTest::newRow("help") << true;
+        QTest::newRow("about") << false;
+    }
+    void no_character_is_cut_in_half() {
+        QFETCH(bool, help);
+        std::unique_ptr<QDialog> dialog;
+        QTextBrowser* browser = nullptr;
+        if (help) {
+            auto* w = new HelpWindow;
+            browser = w->browser;
+            dialog.reset(w);
+        } else {
+            auto* w = new AboutDialog;
+            browser = w->browser;
+            dialog.reset(w);
+        }
+        const QTextDocument* doc = browser->document();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QString t = it.fragment().text();
+                QVERIFY2(!t.front().isLowSurrogate() && !t.back().isHighSurrogate(),
+                         qPrintable(QStringLiteral("cut in: ") + b.text()));
+            }
+    }
+
     // The site and community links open in the desktop's browser and leave
     // the viewer where it was.
     void web_links_open_outside_data() {
@@ -328,15 +357,15 @@ private slots:
         doc.setHtml(HelpWindow::document());
         const QString text = plain(doc.toPlainText());
 
-        QVERIFY(
-            text.contains(QStringLiteral("✅ ПРИМЕР СООБЩЕНИЯ (Вельтран):\n"
-                                         "🚛 ВЕЛЬТРАН - РАСЧЕТ СТОИМОСТИ РЕЙСА\n"
-                                         "📅 14.03.2026 15:30\n"
-                                         "📍 Маршрут: Малодегтярский Карьер → Арти\n"
-                                         "📦 Груз: Щебень, 75.0 т (3 рейса)\n"
-                                         "⛽ Топливо: 16,740 ₽\n"
-                                         "💰 СТОИМОСТЬ ПЕРЕВОЗКИ: 207,000.00 ₽ (почасовой "
-                                         "тариф)")));
+        QVERIFY(text.contains(QStringLiteral(
+            "✅ ПРИМЕР СООБЩЕНИЯ (Вельтран):\n"
+            "🚛 ВЕЛЬТРАН - РАСЧЕТ СТОИМОСТИ РЕЙСА\n"
+            "📅 14.03.2026 15:30\n"
+            "📍 Маршрут: Малодегтярский Карьер → Арти\n"
+            "📦 Груз: Щебень, 75.0 т (3 рейса)\n"
+            "⛽ Топливо: 16,740 ₽\n"
+            "💰 СТОИМОСТЬ ПЕРЕВОЗКИ: 207,000.00 ₽ (почасовой "
+            "тариф)")));
 
         QCOMPARE(cell_right_of(&doc, QStringLiteral("0.3.0")),
                  QStringLiteral("✅ Полностью переработана логика Вельтран\n"
@@ -473,25 +502,26 @@ private slots:
         QDir().mkpath(out);
         const QDir dir(out);
 
+        // One picture per screenful of the document.
+        const auto shoot = [&dir](QDialog* dialog, QTextBrowser* browser, const QString& name) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QTest::qWait(300);
+            QScrollBar* bar = browser->verticalScrollBar();
+            const int page = browser->viewport()->height() - 40;
+            for (int i = 0;; ++i) {
+                QTest::qWait(100);
+                const QString file =
+                    QStringLiteral("%1_%2.png").arg(name).arg(i, 2, 10, QLatin1Char('0'));
+                QVERIFY(dialog->grab().save(dir.filePath(file)));
+                if (bar->value() >= bar->maximum()) break;
+                bar->setValue(bar->value() + page);
+            }
+        };
         AboutDialog about;
-        about.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&about));
-        QTest::qWait(300);
-        QVERIFY(about.grab().save(dir.filePath(QStringLiteral("about.png"))));
-
+        shoot(&about, about.browser, QStringLiteral("about"));
         HelpWindow help;
-        help.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&help));
-        QTest::qWait(300);
-        QVERIFY(help.grab().save(dir.filePath(QStringLiteral("help_top.png"))));
-        QScrollBar* bar = help.browser->verticalScrollBar();
-        const int page = help.browser->viewport()->height() - 40;
-        for (int i = 1; bar->value() < bar->maximum(); ++i) {
-            bar->setValue(bar->value() + page);
-            QTest::qWait(100);
-            QVERIFY(help.grab().save(
-                dir.filePath(QStringLiteral("help_%1.png").arg(i, 2, 10, QLatin1Char('0')))));
-        }
+        shoot(&help, help.browser, QStringLiteral("help"));
     }
 };
 
