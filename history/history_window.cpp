@@ -1,11 +1,321 @@
-// Placeholder: the real window replaces this file.
 #include "history/history_window.h"
-HistoryWindow::HistoryWindow(HistoryManager* hm, QWidget* parent) : BaseDialog(parent), history_manager(hm), parent_window(parent) {}
-void HistoryWindow::setup_ui() {}
-void HistoryWindow::load_history() {}
-void HistoryWindow::open_calculation(const tronvel::Record&) {}
-void HistoryWindow::add_to_favorites(const tronvel::Record&) {}
-void HistoryWindow::remove_from_favorites(const tronvel::Record&) {}
-void HistoryWindow::delete_from_history(const tronvel::Record&) {}
-void HistoryWindow::copy_to_max(const tronvel::Record&) {}
-void HistoryWindow::export_to_excel() {}
+
+#include <QBrush>
+#include <QColor>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTableWidgetItem>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+#include "app/settings.h"
+#include "history/copy_command.h"
+#include "history/export_command.h"
+#include "history/history_manager.h"
+#include "history/number_format.h"
+
+namespace tronvel {
+
+QString shown_text(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::string:
+            return QString::fromStdString(value.get_ref<const std::string&>());
+        case Json::value_t::number_integer:
+            return QString::number(value.get<std::int64_t>());
+        case Json::value_t::number_unsigned:
+            return QString::number(value.get<std::uint64_t>());
+        case Json::value_t::number_float:
+            return QString::fromStdString(format_real(value.get<double>()));
+        case Json::value_t::null:
+        case Json::value_t::discarded:
+            return {};
+        default:
+            // Text inside may hold bytes that are not UTF-8: replace them
+            // rather than throw from a paint path.
+            return QString::fromStdString(
+                value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    }
+}
+
+QString shown_field(const Json& record, const char* key, const QString& fallback) {
+    if (!record.is_object()) return fallback;
+    auto it = record.find(key);
+    if (it == record.end()) return fallback;
+    return shown_text(*it);
+}
+
+std::string removable_id(const Json& record) {
+    if (!record.is_object()) return {};
+    auto it = record.find("id");
+    if (it == record.end() || !it->is_string()) return {};
+    return it->get<std::string>();
+}
+
+}  // namespace tronvel
+
+namespace {
+
+enum Column { DATE, MODULE, DESCRIPTION, RESULT, FAVORITE, ACTIONS, COLUMN_COUNT };
+
+// A missing id stands for null, so that a record without one matches a
+// favourite without one.
+tronvel::Json id_of(const tronvel::Json& record) {
+    auto it = record.find("id");
+    return it == record.end() ? tronvel::Json() : *it;
+}
+
+QString button_style(const char* background, const char* hover, const char* font) {
+    return QStringLiteral(
+               "QPushButton { background-color: %1; color: white; border: none;"
+               " border-radius: 4px; %3 }"
+               "QPushButton:hover { background-color: %2; }")
+        .arg(QLatin1String(background), QLatin1String(hover), QLatin1String(font));
+}
+
+// Holds off the deletion of a pressed button's actions widget while its
+// command runs. The command's reload hands the widget to deleteLater, and a
+// message box opened afterwards runs an event loop of its own, which would
+// carry out that deletion under the running click handler when the click
+// came without an enclosing event loop (synthesised input, direct calls).
+class PressedRowGuard : public QObject {
+public:
+    explicit PressedRowGuard(QWidget* widget) : widget_(widget) {
+        if (widget_) widget_->installEventFilter(this);
+    }
+    ~PressedRowGuard() override {
+        if (!widget_) return;
+        widget_->removeEventFilter(this);
+        if (deletion_held_) widget_->deleteLater();
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::DeferredDelete) return false;
+        deletion_held_ = true;
+        return true;
+    }
+
+private:
+    QPointer<QWidget> widget_;
+    bool deletion_held_ = false;
+};
+
+}  // namespace
+
+HistoryWindow::HistoryWindow(HistoryManager* history_manager, QWidget* parent)
+    : BaseDialog(parent), history_manager(history_manager), parent_window(parent) {
+    setWindowTitle(QStringLiteral("📜 Вся история расчётов"));
+    setMinimumSize(1400, 700);
+    setup_ui();
+    load_history();
+}
+
+void HistoryWindow::setup_ui() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+
+    auto* title = new QLabel(QStringLiteral("📜 ПОЛНАЯ ИСТОРИЯ РАСЧЁТОВ"), this);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral(
+        "font-size: 18px; font-weight: bold; color: #1a2a3a; background-color: #e8f0fe;"
+        " padding: 10px; border-radius: 5px; border: 1px solid #1976D2;"));
+    layout->addWidget(title);
+
+    stats_label = new QLabel(this);
+    stats_label->setAlignment(Qt::AlignCenter);
+    stats_label->setStyleSheet(QStringLiteral("color: #666; padding: 5px; font-size: 10pt;"));
+    layout->addWidget(stats_label);
+
+    history_table = new QTableWidget(this);
+    history_table->setColumnCount(COLUMN_COUNT);
+    history_table->setHorizontalHeaderLabels(
+        {QStringLiteral("Дата"), QStringLiteral("Модуль"), QStringLiteral("Описание"),
+         QStringLiteral("Результат"), QStringLiteral("В избранном"), QStringLiteral("Действия")});
+    const int widths[COLUMN_COUNT] = {150, 180, 400, 150, 120, 350};
+    for (int c = 0; c < COLUMN_COUNT; ++c) history_table->setColumnWidth(c, widths[c]);
+    history_table->horizontalHeader()->setStretchLastSection(false);
+    history_table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    history_table->setAlternatingRowColors(true);
+    history_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    history_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    history_table->verticalHeader()->setVisible(false);
+    history_table->verticalHeader()->setDefaultSectionSize(65);
+    history_table->setStyleSheet(QStringLiteral(
+        "QTableWidget { font-size: 10pt; gridline-color: #c0c0c0; border: 1px solid #c0c0c0;"
+        " border-radius: 5px; }"
+        "QTableWidget::item { padding: 8px; }"
+        "QHeaderView::section { background-color: #e0e0e0; padding: 8px; font-size: 10pt;"
+        " font-weight: bold; border: 1px solid #c0c0c0; }"));
+    layout->addWidget(history_table);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+
+    refresh_btn = new QPushButton(QStringLiteral("🔄 Обновить"), this);
+    refresh_btn->setMinimumHeight(35);
+    refresh_btn->setMinimumWidth(120);
+    connect(refresh_btn, &QPushButton::clicked, this, &HistoryWindow::load_history);
+    buttons->addWidget(refresh_btn);
+
+    export_btn = new QPushButton(QStringLiteral("📊 Экспорт в Excel"), this);
+    export_btn->setMinimumHeight(35);
+    export_btn->setMinimumWidth(150);
+    connect(export_btn, &QPushButton::clicked, this, &HistoryWindow::export_to_excel);
+    if (!tronvel::EXCEL_AVAILABLE) {
+        export_btn->setEnabled(false);
+        export_btn->setToolTip(QStringLiteral("Установите ") +
+                               tronvel::settings::spreadsheet_library() + QStringLiteral(": ") +
+                               tronvel::settings::spreadsheet_install_command());
+    }
+    buttons->addWidget(export_btn);
+
+    close_btn = new QPushButton(QStringLiteral("Закрыть"), this);
+    close_btn->setMinimumHeight(35);
+    close_btn->setMinimumWidth(120);
+    connect(close_btn, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(close_btn);
+
+    layout->addLayout(buttons);
+}
+
+void HistoryWindow::load_history() {
+    const tronvel::RecordList& history = history_manager->get_all_history();
+    const tronvel::RecordList& favorites = history_manager->get_favorites();
+
+    std::vector<tronvel::Json> favorite_ids;
+    favorite_ids.reserve(favorites.size());
+    for (const tronvel::Record& f : favorites)
+        if (f && f->is_object()) favorite_ids.push_back(id_of(*f));
+
+    stats_label->setText(QStringLiteral("📊 Всего записей: ") + QString::number(history.size()) +
+                         QStringLiteral(" | ⭐ В избранном: ") + QString::number(favorites.size()));
+
+    // Rows are refilled in place; setting a cell widget hands the old one to
+    // deleteLater (see PressedRowGuard for the button being handled).
+    history_table->setRowCount(static_cast<int>(history.size()));
+    for (int row = 0; row < static_cast<int>(history.size()); ++row) {
+        const tronvel::Record& record = history[row];
+        if (!record || !record->is_object()) {
+            // Blank, so that a row never shows another record left over from
+            // an earlier fill.
+            for (int c = DATE; c <= FAVORITE; ++c) delete history_table->takeItem(row, c);
+            history_table->removeCellWidget(row, ACTIONS);
+            continue;
+        }
+        const tronvel::Json& r = *record;
+        const tronvel::Json id = id_of(r);
+        const bool favorite =
+            std::find(favorite_ids.begin(), favorite_ids.end(), id) != favorite_ids.end();
+
+        auto put = [&](int column, const QString& text, bool centred) {
+            auto* item = new QTableWidgetItem(text);
+            if (centred) item->setTextAlignment(Qt::AlignCenter);
+            history_table->setItem(row, column, item);
+            return item;
+        };
+        put(DATE, tronvel::shown_field(r, "date"), true);
+        put(MODULE, tronvel::shown_field(r, "module"), true);
+        put(DESCRIPTION, tronvel::shown_field(r, "description"), false);
+        put(RESULT, tronvel::shown_field(r, "result"), true);
+        QTableWidgetItem* mark =
+            put(FAVORITE, favorite ? QStringLiteral("⭐ Да") : QStringLiteral("○ Нет"), true);
+        if (favorite) mark->setForeground(QBrush(QColor(QStringLiteral("#FFA000"))));
+
+        history_table->setCellWidget(row, ACTIONS, make_actions_widget(record, favorite));
+    }
+}
+
+QWidget* HistoryWindow::make_actions_widget(const tronvel::Record& calculation, bool favorite) {
+    auto* widget = new QWidget;
+    auto* layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(15);
+
+    using Command = void (HistoryWindow::*)(const tronvel::Record&);
+    auto add = [&](const QString& text, const QString& tip, const QString& style, Command command) {
+        auto* button = new QPushButton(text, widget);
+        button->setFixedSize(42, 42);
+        button->setToolTip(tip);
+        button->setStyleSheet(style);
+        // The button holds its own share of the record: the command may
+        // reload the table, and the row it came from is rebuilt.
+        connect(button, &QPushButton::clicked, this, [this, widget, calculation, command] {
+            const tronvel::Record record = calculation;
+            PressedRowGuard guard(widget);
+            (this->*command)(record);
+        });
+        layout->addWidget(button);
+    };
+
+    add(QStringLiteral("📂"), QStringLiteral("Открыть этот расчёт"),
+        button_style("#1976D2", "#1565C0", "font-size: 18px;"), &HistoryWindow::open_calculation);
+    if (favorite)
+        add(QStringLiteral("★"), QStringLiteral("Удалить из избранного"),
+            button_style("#FFA000", "#FF8F00", "font-size: 20px; font-weight: bold;"),
+            &HistoryWindow::remove_from_favorites);
+    else
+        add(QStringLiteral("☆"), QStringLiteral("Добавить в избранное"),
+            button_style("#757575", "#1976D2", "font-size: 20px;"),
+            &HistoryWindow::add_to_favorites);
+    add(QStringLiteral("📋"), QStringLiteral("Копировать в Max (для заказчика)"),
+        button_style("#00A3FF", "#0090E0", "font-size: 18px;"), &HistoryWindow::copy_to_max);
+    add(QStringLiteral("🗑️"), QStringLiteral("Удалить из истории"),
+        button_style("#dc3545", "#c82333", "font-size: 18px;"),
+        &HistoryWindow::delete_from_history);
+    layout->addStretch();
+    return widget;
+}
+
+void HistoryWindow::refresh_parent_favorites() {
+    tronvel::refresh_favorites(parent_window);
+}
+
+void HistoryWindow::open_calculation(const tronvel::Record& calculation) {
+    // Closed first: the receivers bring the module's window forward.
+    accept();
+    emit calculation_selected(calculation);
+}
+
+void HistoryWindow::add_to_favorites(const tronvel::Record& calculation) {
+    if (!calculation || !history_manager->add_to_favorites(calculation)) return;
+    load_history();
+    refresh_parent_favorites();
+    QMessageBox::information(this, QStringLiteral("Готово"),
+                             QStringLiteral("✅ Добавлено в избранное"));
+}
+
+void HistoryWindow::remove_from_favorites(const tronvel::Record& calculation) {
+    if (!calculation) return;
+    const std::string id = tronvel::removable_id(*calculation);
+    if (id.empty()) return;
+    history_manager->remove_from_favorites(id);
+    load_history();
+    refresh_parent_favorites();
+}
+
+void HistoryWindow::delete_from_history(const tronvel::Record& calculation) {
+    if (!calculation) return;
+    const std::string id = tronvel::removable_id(*calculation);
+    if (id.empty()) return;
+    const auto answer = QMessageBox::question(this, QStringLiteral("Подтверждение"),
+                                              QStringLiteral("Удалить эту запись из истории?"),
+                                              QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes) return;
+    history_manager->remove_from_favorites(id);
+    history_manager->remove_from_history(id);
+    load_history();
+    refresh_parent_favorites();
+}
+
+void HistoryWindow::copy_to_max(const tronvel::Record& calculation) {
+    if (calculation) tronvel::copy_to_max(*calculation, this);
+}
+
+void HistoryWindow::export_to_excel() {
+    tronvel::run_export_command(history_manager, this);
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <string>
+
 #include "history/record.h"
 #include "shell/base_dialog.h"
 
@@ -7,6 +10,23 @@ class HistoryManager;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class QWidget;
+
+namespace tronvel {
+
+// How a record value shows in a table cell or a list line: text as it is,
+// numbers as the files store them, null as nothing, anything else as compact
+// JSON.
+QString shown_text(const Json& value);
+
+// The record's `key` as shown_text, or `fallback` when the key is absent.
+QString shown_field(const Json& record, const char* key, const QString& fallback = {});
+
+// The `id` by which the store can remove the record: its text when it is
+// non-empty text, else empty (the store's removals take text ids only).
+std::string removable_id(const Json& record);
+
+}  // namespace tronvel
 
 // The whole history in a table, with per-row commands.
 class HistoryWindow : public BaseDialog {
@@ -37,4 +57,6 @@ public slots:
 
 private:
     void setup_ui();
+    QWidget* make_actions_widget(const tronvel::Record& calculation, bool favorite);
+    void refresh_parent_favorites();
 };

@@ -87,6 +87,7 @@ struct BoxSeen {
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons = QMessageBox::NoButton;
     bool seen = false;
 };
 
@@ -103,6 +104,7 @@ inline std::unique_ptr<ModalAnswerer> answer_box(BoxSeen* out,
             out->title = box->windowTitle();
             out->text = box->text();
             out->icon = box->icon();
+            out->buttons = box->standardButtons();
             out->seen = true;
         }
         if (QAbstractButton* b = box->button(button))
