@@ -1,13 +1,266 @@
-// Placeholder: the real store replaces this file.
 #include "history/history_manager.h"
-HistoryManager::HistoryManager(QObject* parent, Clock clock) : QObject(parent), clock_(std::move(clock)) {}
-HistoryManager::RecordList HistoryManager::load_history() { return {}; }
-HistoryManager::RecordList HistoryManager::load_favorites() { return {}; }
-void HistoryManager::save_history() {}
-void HistoryManager::save_favorites() {}
-void HistoryManager::add_to_history(const Record& c) { history.insert(history.begin(), c); }
-bool HistoryManager::add_to_favorites(const Record& c) { favorites.insert(favorites.begin(), c); return true; }
-void HistoryManager::remove_from_favorites(const std::string&) {}
-void HistoryManager::remove_from_history(const std::string&) {}
-void HistoryManager::clear_history() { history.clear(); }
-void HistoryManager::clear_favorites() { favorites.clear(); }
+
+#include "app/logging.h"
+#include "app/user_folders.h"
+#include "history/json_io.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+using tronvel::Json;
+namespace logging = tronvel::logging;
+
+const Json& null_json() {
+    static const Json value;
+    return value;
+}
+
+// A member of a record; null when the record is not a map or lacks the key.
+const Json& member_of(const HistoryManager::Record& record, const char* key) {
+    if (!record || !record->is_object()) return null_json();
+    auto it = record->find(key);
+    return it == record->end() ? null_json() : *it;
+}
+
+QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+// Digits by hand: the stamps must not depend on the locale.
+std::string stamp_id(const QDateTime& t) {
+    const QDate d = t.date();
+    const QTime h = t.time();
+    return (QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + two(d.month()) +
+            two(d.day()) + two(h.hour()) + two(h.minute()) + two(h.second()))
+        .toStdString();
+}
+
+std::string stamp_date(const QDateTime& t) {
+    const QDate d = t.date();
+    const QTime h = t.time();
+    return (two(d.day()) + QLatin1Char('.') + two(d.month()) + QLatin1Char('.') +
+            QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ') +
+            two(h.hour()) + QLatin1Char(':') + two(h.minute()))
+        .toStdString();
+}
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+}  // namespace
+
+const HistoryManager::ListFile HistoryManager::HISTORY_TEXTS = {
+    "Ошибка загрузки истории: ", "Ошибка сохранения истории: ",
+    "Прежний файл истории сохранён под именем: "};
+const HistoryManager::ListFile HistoryManager::FAVORITES_TEXTS = {
+    "Ошибка загрузки избранного: ", "Ошибка сохранения избранного: ",
+    "Прежний файл избранного сохранён под именем: "};
+
+HistoryManager::HistoryManager(QObject* parent, Clock clock)
+    : QObject(parent), clock_(std::move(clock)) {
+    user_folder = native(QDir(tronvel::user_root_folder()).filePath(QStringLiteral("data")));
+    if (!QDir().mkpath(user_folder))
+        throw std::runtime_error(
+            QStringLiteral("Не удалось создать папку данных: %1").arg(user_folder).toStdString());
+    history_file = native(QDir(user_folder).filePath(QStringLiteral("recent_calculations.json")));
+    favorites_file = native(QDir(user_folder).filePath(QStringLiteral("favorites.json")));
+
+    history = load_history();
+    favorites = load_favorites();
+
+    logging::info(logging::MAIN, QStringLiteral("Файлы пользователя сохраняются в: ") + user_folder);
+    logging::info(logging::MAIN,
+                  QStringLiteral("Загружено записей истории: %1").arg(history.size()));
+    logging::info(logging::MAIN, QStringLiteral("Загружено избранного: %1").arg(favorites.size()));
+}
+
+HistoryManager::RecordList HistoryManager::load_history() {
+    return load_file(history_file, HISTORY_TEXTS, history_unreadable_);
+}
+
+HistoryManager::RecordList HistoryManager::load_favorites() {
+    return load_file(favorites_file, FAVORITES_TEXTS, favorites_unreadable_);
+}
+
+void HistoryManager::save_history() {
+    save_file(history, history_file, HISTORY_TEXTS, history_unreadable_);
+}
+
+void HistoryManager::save_favorites() {
+    save_file(favorites, favorites_file, FAVORITES_TEXTS, favorites_unreadable_);
+}
+
+HistoryManager::RecordList HistoryManager::load_file(const QString& path, const ListFile& texts,
+                                                     bool& unreadable) {
+    unreadable = false;
+    if (!QFileInfo::exists(path)) return {};
+
+    auto fail = [&](const QString& why) {
+        logging::error(logging::MAIN, QString::fromUtf8(texts.load_error) + why);
+        unreadable = true;
+        return RecordList();
+    };
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("не удалось открыть %1: %2").arg(path, file.errorString()));
+    // Read in pieces rather than trusting the size: the file may change
+    // under us, and a QByteArray could not hold more than 2 GiB.
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(std::max<qint64>(file.size(), 0)) + 1);
+    constexpr qint64 kChunk = 1 << 20;
+    for (;;) {
+        const size_t have = bytes.size();
+        bytes.resize(have + kChunk);
+        const qint64 got = file.read(bytes.data() + have, kChunk);
+        if (got < 0) return fail(QStringLiteral("ошибка чтения %1: %2").arg(path, file.errorString()));
+        bytes.resize(have + static_cast<size_t>(got));
+        if (got == 0) break;
+    }
+
+    tronvel::json_io::ParseResult parsed = tronvel::json_io::parse(bytes.data(), bytes.size());
+    bytes = std::string();
+    if (!parsed.value) return fail(parsed.error);
+    if (!parsed.value->is_array()) {
+        // Valid JSON but no list: nothing to show, yet it is the user's
+        // file, so it is set aside like an unreadable one.
+        unreadable = true;
+        return {};
+    }
+    RecordList list;
+    auto& elements = parsed.value->get_ref<Json::array_t&>();
+    list.reserve(elements.size());
+    for (Json& element : elements) list.push_back(tronvel::make_record(std::move(element)));
+    return list;
+}
+
+void HistoryManager::save_file(const RecordList& list, const QString& path, const ListFile& texts,
+                               bool& unreadable) {
+    auto fail = [&](const QString& why) {
+        logging::error(logging::MAIN, QString::fromUtf8(texts.save_error) + why);
+    };
+
+    // Written in full before the file is touched, so a value that JSON
+    // cannot hold leaves the old file as it was.
+    std::string text;
+    try {
+        text = tronvel::json_io::dump_list(list, tronvel::json_io::platform_newline());
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+
+    if (unreadable) {
+        if (!set_aside(path, texts)) return;
+        unreadable = false;
+    }
+
+    // A temporary file in the same folder, renamed into place: a crash, a
+    // kill or a full disk leaves the old file or the new one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("не удалось открыть %1: %2").arg(path, file.errorString()));
+    const qint64 size = static_cast<qint64>(text.size());
+    if (file.write(text.data(), size) != size) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return fail(QStringLiteral("ошибка записи %1: %2").arg(path, why));
+    }
+    if (!file.commit())
+        return fail(QStringLiteral("ошибка записи %1: %2").arg(path, file.errorString()));
+}
+
+bool HistoryManager::set_aside(const QString& path, const ListFile& texts) {
+    QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return true;  // gone meanwhile: nothing to keep
+
+    const QDateTime t = now();
+    const QString base = path + QStringLiteral(".broken-") +
+                         QString::fromStdString(stamp_id(t)).insert(8, QLatin1Char('-'));
+    QString target = base;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = base + QStringLiteral("-%1").arg(n);
+
+    QFile file(path);
+    if (!file.rename(target)) {
+        logging::error(logging::MAIN,
+                       QString::fromUtf8(texts.save_error) +
+                           QStringLiteral("не удалось переименовать прежний файл %1: %2")
+                               .arg(path, file.errorString()));
+        return false;
+    }
+    logging::warning(logging::MAIN, QString::fromUtf8(texts.set_aside) + native(target));
+    return true;
+}
+
+void HistoryManager::add_to_history(const Record& calculation) {
+    if (!calculation || !calculation->is_object()) {
+        logging::error(logging::MAIN,
+                       QStringLiteral("Ошибка сохранения истории: запись не является JSON-объектом"));
+        return;
+    }
+    // A newest entry that is not a map counts as one without params.
+    if (!history.empty() && tronvel::json_io::values_equal(member_of(history.front(), "params"),
+                                                           member_of(calculation, "params")))
+        return;
+
+    const QDateTime t = now();
+    (*calculation)["id"] = stamp_id(t);
+    (*calculation)["date"] = stamp_date(t);
+    history.insert(history.begin(), calculation);
+    if (history.size() > static_cast<size_t>(HISTORY_LIMIT)) history.resize(HISTORY_LIMIT);
+    save_history();
+}
+
+bool HistoryManager::add_to_favorites(const Record& calculation) {
+    if (!calculation || !calculation->is_object()) {
+        logging::error(logging::MAIN,
+                       QStringLiteral("Ошибка сохранения избранного: запись не является JSON-объектом"));
+        return false;
+    }
+    // A missing id, and any entry that is not a map, count as a null id.
+    const Json& id = member_of(calculation, "id");
+    for (const Record& favorite : favorites)
+        if (tronvel::json_io::values_equal(member_of(favorite, "id"), id)) return false;
+
+    (*calculation)["favorite"] = true;
+    favorites.insert(favorites.begin(), calculation);
+    save_favorites();
+    return true;
+}
+
+namespace {
+
+void remove_by_id(HistoryManager::RecordList& list, const std::string& calc_id) {
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const HistoryManager::Record& r) {
+                                  const Json& id = member_of(r, "id");
+                                  return id.is_string() && id.get_ref<const std::string&>() == calc_id;
+                              }),
+               list.end());
+}
+
+}  // namespace
+
+void HistoryManager::remove_from_favorites(const std::string& calc_id) {
+    remove_by_id(favorites, calc_id);
+    save_favorites();
+}
+
+void HistoryManager::remove_from_history(const std::string& calc_id) {
+    remove_by_id(history, calc_id);
+    save_history();
+}
+
+void HistoryManager::clear_history() {
+    history.clear();
+    save_history();
+}
+
+void HistoryManager::clear_favorites() {
+    favorites.clear();
+    save_favorites();
+}

@@ -55,9 +55,23 @@ public:
     RecordList favorites;
 
 private:
+    // The texts that differ between the two lists.
+    struct ListFile {
+        const char* load_error;
+        const char* save_error;
+        const char* set_aside;
+    };
+    static const ListFile HISTORY_TEXTS;
+    static const ListFile FAVORITES_TEXTS;
+
+    RecordList load_file(const QString& path, const ListFile& texts, bool& unreadable);
+    void save_file(const RecordList& list, const QString& path, const ListFile& texts,
+                   bool& unreadable);
+    bool set_aside(const QString& path, const ListFile& texts);
+
     Clock clock_;
-    // Files that could not be read: set aside before the first save of their
-    // list replaces them.
+    // Files that could not be read, or held something else than a list: set
+    // aside before the first save of their list replaces them.
     bool history_unreadable_ = false;
     bool favorites_unreadable_ = false;
 };
