@@ -10,7 +10,9 @@
 #include "shell/main_window.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
@@ -65,6 +67,25 @@ const QHash<QString, QString>& fixture_names() {
     return names;
 }
 
+// A history store that only keeps what it is given.
+class FakeStore : public QObject, public tronvel::HistoryStore {
+    Q_OBJECT
+    Q_INTERFACES(tronvel::HistoryStore)
+
+public:
+    void add_to_history(const tronvel::Record& calculation) override {
+        history.insert(history.begin(), calculation);
+    }
+    bool add_to_favorites(const tronvel::Record& calculation) override {
+        favorites.insert(favorites.begin(), calculation);
+        return true;
+    }
+    const tronvel::RecordList& get_all_history() const override { return history; }
+    const tronvel::RecordList& get_favorites() const override { return favorites; }
+    tronvel::RecordList history;
+    tronvel::RecordList favorites;
+};
+
 }  // namespace
 
 class TestModuleManager : public QObject {
@@ -85,6 +106,7 @@ private slots:
     void construction_creates_folder_and_menus();
     void module_exceptions_are_contained();
     void main_window_as_host();
+    void example_module_saves_through_the_host();
 };
 
 void TestModuleManager::scan_discovers_and_logs_data() {
@@ -473,6 +495,37 @@ void TestModuleManager::main_window_as_host() {
     manager->register_module(by_name(manager->available_modules, QStringLiteral("🎲 Картуна")));
     QCOMPARE(module_test::entry_texts(manager->games_menu), QStringList{"🎲 Картуна"});
     QCOMPARE(window.modules_label->text(), QStringLiteral("1 модулей загружено"));
+}
+
+// The example module of the SDK documentation does what it shows.
+void TestModuleManager::example_module_saves_through_the_host() {
+    TestHost host;
+    FakeStore store;
+    host.setProperty("history_manager", QVariant::fromValue<QObject*>(&store));
+    ModuleManager manager(&host, QStringLiteral(TRONVEL_BINARY_DIR) + QStringLiteral("/modules"));
+    QObject* example = by_name(manager.available_modules, QStringLiteral("🧪 Пример"));
+    QVERIFY(example);
+    QVERIFY(tronvel::contract::call(example, "run"));
+    QWidget* widget = tronvel::contract::widget_property(example, "widget");
+    QVERIFY(widget);
+    QVERIFY(tronvel::contract::widget_property(example, "window")->isVisible());
+
+    const QList<QPushButton*> buttons = widget->findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), 2);
+    buttons[0]->click();  // calculate
+    QCOMPARE(store.history.size(), size_t(1));
+    const tronvel::Json& saved = *store.history[0];
+    QCOMPARE(QString::fromStdString(saved["module"].get<std::string>()), QStringLiteral("🧪 Пример"));
+    QCOMPARE(saved["params"]["total"].get<double>(), 20.0 * 350.0);
+    buttons[1]->click();  // favourite
+    QCOMPARE(store.favorites.size(), size_t(1));
+    QCOMPARE(store.favorites[0], store.history[0]);
+
+    const auto spins = widget->findChildren<QDoubleSpinBox*>();
+    QCOMPARE(spins.size(), 2);
+    spins[0]->setValue(1);
+    QVERIFY(tronvel::contract::call_load_calculation(widget, store.history[1]));
+    QCOMPARE(spins[0]->value(), 20.0);
 }
 
 QTEST_MAIN(TestModuleManager)

@@ -150,3 +150,9 @@ endforeach()
 if(EXISTS ${CMAKE_SOURCE_DIR}/bench/startup.cmake)
   include(${CMAKE_SOURCE_DIR}/bench/startup.cmake)
 endif()
+
+# The example module we ship, built into <build>/modules/example/.
+add_subdirectory(${CMAKE_SOURCE_DIR}/modules/example ${CMAKE_BINARY_DIR}/modules_build/example)
+if(TARGET test_module_manager)
+  add_dependencies(test_module_manager tronvel_example_module)
+endif()
