@@ -304,6 +304,9 @@ QScrollArea* build_main_page(QWidget* container, const QString& version, QWidget
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("page_content"));
+    // Set while still empty: setWidget sizes its widget to the size hint, and
+    // with the cards in place that means laying out every text twice.
+    scroll->setWidget(content);
     auto* column = new QVBoxLayout(content);
     column->setSpacing(20);
     column->addLayout(build_header(content, version));
@@ -315,8 +318,6 @@ QScrollArea* build_main_page(QWidget* container, const QString& version, QWidget
                      QStringLiteral("color: #999; font-size: 9pt; padding: 15px;"), content);
     footer->setAlignment(Qt::AlignCenter);
     column->addWidget(footer);
-
-    scroll->setWidget(content);
     return scroll;
 }
 

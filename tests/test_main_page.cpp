@@ -1,7 +1,9 @@
 // The main page (header, favourites panel, information frame, module cards,
 // footer) and re-opening a saved calculation in its module.
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <functional>
@@ -18,6 +21,7 @@
 #include "app/settings.h"
 #include "history/favorites_widget.h"
 #include "module_host/module_manager.h"
+#include "module_host/plugin_loader.h"
 #include "shell/main_page.h"
 #include "shell/main_window.h"
 #include "support/test_support.h"
@@ -160,6 +164,49 @@ QStringList layout_titles(QGroupBox* group) {
     return out;
 }
 
+// A plug-in folder of a test's own, holding copies of test modules given as
+// "<set>/<folder>".
+struct PluginShell {
+    test_support::TempHome home;
+    QTemporaryDir modules;
+    std::unique_ptr<MainWindow> window;
+
+    explicit PluginShell(const QStringList& pieces) {
+        for (const QString& piece : pieces) add_folder(piece);
+        window = std::make_unique<MainWindow>(modules.path());
+    }
+    void add_folder(const QString& piece) {
+        const QString name = piece.section(QLatin1Char('/'), 1);
+        const QString file = tronvel::module_file_name();
+        QDir(modules.path()).mkpath(name);
+        QVERIFY(QFile::copy(QStringLiteral(TRONVEL_TEST_MODULES_DIR "/") + piece + "/" + file,
+                            modules.path() + "/" + name + "/" + file));
+    }
+    QObject* discovered(const QString& display_name) const {
+        return tronvel::main_page::find_module(window->module_manager->available_modules,
+                                               display_name);
+    }
+    QFrame* card(const QString& display_name) const {
+        for (QFrame* c : window->main_content->findChildren<QFrame*>(QStringLiteral("module_card")))
+            if (child_label(c, "card_title")->text() == display_name) return c;
+        return nullptr;
+    }
+    void click(const QString& display_name) const {
+        QFrame* c = card(display_name);
+        QVERIFY(c);
+        c->findChild<QPushButton*>()->click();
+    }
+};
+
+int runs_of(const QObject* module) {
+    return module ? module->property("run_count").toInt() : -1;
+}
+
+QStringList loaded_by(const QObject* module) {
+    QObject* widget = module->property("widget").value<QObject*>();
+    return widget ? widget->property("loaded").toStringList() : QStringList();
+}
+
 QImage rendered(QWidget* w) {
     w->resize(520, w->sizeHint().height());
     w->show();
@@ -203,6 +250,17 @@ private slots:
     void module_gone_before_timers();
     void run_throws();
     void load_calculation_throws();
+
+    void plugin_cards_in_order_data();
+    void plugin_cards_in_order();
+    void plugin_card_looks_data();
+    void plugin_card_looks();
+    void plugin_card_launches_discovered_instance();
+    void plugin_card_run_throws();
+    void plugin_reopen_data();
+    void plugin_reopen();
+
+    void screenshot();
 };
 
 void TestMainPage::display_order_data() {
@@ -770,6 +828,197 @@ void TestMainPage::load_calculation_throws() {
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(widget.received.size(), 1);
     QCOMPARE(log.messages().filter(QStringLiteral("main - ERROR - ")).size(), 1);
+}
+
+void TestMainPage::plugin_cards_in_order_data() {
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("four") << QStringList{QStringLiteral("known/dizorat"),
+                                         QStringLiteral("known/unknown"),
+                                         QStringLiteral("known/kartuna"),
+                                         QStringLiteral("known/veltran")}
+                          << QStringList{QStringLiteral("🚛 Вельтран"), QStringLiteral("⛽ Дизорат"),
+                                         QStringLiteral("🎲 Картуна"),
+                                         QStringLiteral("🧪 Незнакомец")};
+    QTest::newRow("all known and one unknown")
+        << QStringList{QStringLiteral("known/unknown"), QStringLiteral("known/kartuna"),
+                       QStringLiteral("known/flotisa"), QStringLiteral("known/ordium"),
+                       QStringLiteral("known/dizorat"), QStringLiteral("known/tarisvel"),
+                       QStringLiteral("known/merilan"), QStringLiteral("known/veltran")}
+        << QStringList{QStringLiteral("🚛 Вельтран"),
+                       QStringLiteral("📦 Мерилан"),
+                       QStringLiteral("🛣️ Тарисвел"),
+                       QStringLiteral("⛽ Дизорат"),
+                       QStringLiteral("📊 Ордиум"),
+                       QStringLiteral("🎯 Флотиса"),
+                       QStringLiteral("🎲 Картуна"),
+                       QStringLiteral("🧪 Незнакомец")};
+}
+
+void TestMainPage::plugin_cards_in_order() {
+    QFETCH(QStringList, folders);
+    QFETCH(QStringList, expected);
+    PluginShell shell(folders);
+    QCOMPARE(shell.window->module_manager->available_modules.size(), expected.size());
+    auto* group = shell.window->main_content->findChild<QGroupBox*>();
+    QVERIFY(group);
+    QCOMPARE(layout_titles(group), expected);
+    QCOMPARE(card_titles(shell.window->main_content), expected);
+}
+
+void TestMainPage::plugin_card_looks_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("display_name");
+    QTest::addColumn<bool>("amber");
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QStringList>("features");  // empty: the known list, unchecked here
+    const char32_t road[] = {0x1F6E3, 0xFE0F};
+    const QStringList other{QStringLiteral("✅ Полная интеграция с историей и избранным")};
+    QTest::newRow("game filed as a calculator")
+        << QStringLiteral("pool/flotisa_calc") << QStringLiteral("🎯 Флотиса") << true
+        << QStringLiteral("🎯") << QStringList{};
+    QTest::newRow("unknown filed as a game") << QStringLiteral("pool/unknown_game")
+                                             << QStringLiteral("🧪 Игра без списка")
+                                             << false << QStringLiteral("🧪") << other;
+    QTest::newRow("unknown without category")
+        << QStringLiteral("known/unknown") << QStringLiteral("🧪 Незнакомец") << false
+        << QStringLiteral("🧪") << other;
+    QTest::newRow("variation selector in the icon")
+        << QStringLiteral("known/tarisvel") << QStringLiteral("🛣️ Тарисвел") << false
+        << QString::fromUcs4(road, 2) << QStringList{};
+}
+
+void TestMainPage::plugin_card_looks() {
+    QFETCH(QString, folder);
+    QFETCH(QString, display_name);
+    QFETCH(bool, amber);
+    QFETCH(QString, icon);
+    QFETCH(QStringList, features);
+    PluginShell shell({folder});
+    QFrame* card = shell.card(display_name);
+    QVERIFY(card);
+
+    QCOMPARE(child_label(card, "card_icon")->text(), icon);
+    if (!features.isEmpty())
+        QCOMPARE(texts_of(card->findChild<QWidget*>(QStringLiteral("card_features"))
+                              ->findChildren<QLabel*>()),
+                 features);
+    const QImage image = card->grab().toImage();
+    QCOMPARE(image.pixelColor(5, image.height() / 2), amber ? AMBER : BLUE);
+    QCOMPARE(child_label(card, "card_title")->palette().color(QPalette::WindowText),
+             amber ? AMBER : BLUE);
+}
+
+void TestMainPage::plugin_card_launches_discovered_instance() {
+    PluginShell shell({QStringLiteral("known/veltran"), QStringLiteral("known/merilan")});
+    const QString name = QStringLiteral("🚛 Вельтран");
+    QPointer<QObject> first(shell.discovered(name));
+    shell.click(name);
+    QCOMPARE(runs_of(first), 1);
+
+    // A rescan brings fresh instances; the card follows the discovered one.
+    QCOMPARE(shell.window->module_manager->scan_modules(), 2);
+    QPointer<QObject> second(shell.discovered(name));
+    QVERIFY(second && second != first);
+    shell.click(name);
+    QCOMPARE(runs_of(second), 1);
+    QCOMPARE(runs_of(first), 1);
+
+    // Gone from the folder: the card falls back to the instance it was built for.
+    QVERIFY(QDir(shell.modules.path() + QStringLiteral("/veltran")).removeRecursively());
+    QCOMPARE(shell.window->module_manager->scan_modules(), 1);
+    QVERIFY(!shell.discovered(name));
+    shell.click(name);
+    QCOMPARE(runs_of(first), 2);
+    QCOMPARE(runs_of(second), 1);
+}
+
+void TestMainPage::plugin_card_run_throws() {
+    PluginShell shell({QStringLiteral("mixed/run_throws"), QStringLiteral("known/merilan")});
+    test_support::LogCapture log;
+    test_support::BoxSeen box;
+    auto answer = test_support::answer_box(&box);
+    shell.click(QStringLiteral("💥 Сбой запуска"));
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Ошибка"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    const QStringList errors = log.messages().filter(QStringLiteral("main - ERROR - "));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.first().contains(QStringLiteral("💥 Сбой запуска")));
+
+    // The shell goes on.
+    shell.click(QStringLiteral("📦 Мерилан"));
+    QCOMPARE(runs_of(shell.discovered(QStringLiteral("📦 Мерилан"))), 1);
+}
+
+void TestMainPage::plugin_reopen_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("display_name");
+    QTest::addColumn<QString>("record_module");
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("inactive module with a widget")
+        << QStringLiteral("known/veltran") << QStringLiteral("🚛 Вельтран")
+        << QStringLiteral("🚛 Вельтран") << true << true;
+    QTest::newRow("window, no widget")
+        << QStringLiteral("pool/window_only") << QStringLiteral("🪟 Только окно")
+        << QStringLiteral("🪟 Только окно") << true << false;
+    QTest::newRow("widget without load_calculation")
+        << QStringLiteral("pool/plain_widget") << QStringLiteral("🧱 Простой виджет")
+        << QStringLiteral("🧱 Простой виджет") << true << false;
+    QTest::newRow("variation selector missing")
+        << QStringLiteral("known/tarisvel") << QStringLiteral("🛣️ Тарисвел")
+        << QStringLiteral("🛣 Тарисвел") << false << false;
+}
+
+void TestMainPage::plugin_reopen() {
+    QFETCH(QString, folder);
+    QFETCH(QString, display_name);
+    QFETCH(QString, record_module);
+    QFETCH(bool, runs);
+    QFETCH(bool, loads);
+    PluginShell shell({folder});
+    QObject* module = shell.discovered(display_name);
+    QVERIFY(module);
+    QVERIFY(shell.window->module_manager->modules.isEmpty());
+    const Record calculation = record_for(record_module);
+    const QString expected_json = QString::fromStdString(calculation->dump());
+
+    shell.window->open_calculation(calculation);
+    QCOMPARE(runs_of(module), runs ? 1 : 0);
+    if (!runs) {
+        QTest::qWait(250);
+        return;
+    }
+    QWidget* window = module->property("window").value<QWidget*>();
+    QVERIFY(window);
+    // Nothing is handed over at once; the window comes forward, then the record.
+    QVERIFY(loaded_by(module).isEmpty());
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+    QVERIFY(window->isVisible());
+    if (loads) {
+        QTRY_COMPARE(loaded_by(module), QStringList{expected_json});
+    } else {
+        QTest::qWait(250);
+        QVERIFY(loaded_by(module).isEmpty());
+    }
+}
+
+// Saves a picture of the main page with the known test modules when
+// TRONVEL_MAIN_PAGE_SHOT names the file; run it on a real display (xcb).
+void TestMainPage::screenshot() {
+    const QString out = qEnvironmentVariable("TRONVEL_MAIN_PAGE_SHOT");
+    if (out.isEmpty()) QSKIP("TRONVEL_MAIN_PAGE_SHOT not set");
+    test_support::TempHome home;
+    MainWindow w(QStringLiteral(TRONVEL_TEST_MODULES_DIR "/known"));
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(500);
+    const int scroll_to = qEnvironmentVariableIntValue("TRONVEL_MAIN_PAGE_SCROLL");
+    if (auto* area = w.main_content->findChild<QScrollArea*>()) {
+        area->verticalScrollBar()->setValue(scroll_to);
+        QTest::qWait(200);
+    }
+    QVERIFY(w.grab().save(out));
 }
 
 QTEST_MAIN(TestMainPage)
