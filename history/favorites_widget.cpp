@@ -1,9 +1,129 @@
-// Placeholder: the real panel replaces this file.
 #include "history/favorites_widget.h"
-FavoritesWidget::FavoritesWidget(HistoryManager* hm, QWidget* mw) : QWidget(mw), history_manager(hm), main_window(mw) {}
-void FavoritesWidget::setup_ui() {}
-void FavoritesWidget::refresh() {}
-void FavoritesWidget::on_item_double_clicked(QListWidgetItem*) {}
-void FavoritesWidget::copy_to_max() {}
-void FavoritesWidget::show_full_history() {}
-void FavoritesWidget::remove_from_favorites() {}
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QListWidgetItem>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "history/copy_command.h"
+#include "history/history_manager.h"
+#include "history/history_window.h"
+
+namespace {
+
+// The record stored with a list item, null for none.
+tronvel::Record record_of(const QListWidgetItem* item) {
+    return item ? item->data(Qt::UserRole).value<tronvel::Record>() : tronvel::Record();
+}
+
+bool is_map(const tronvel::Record& record) {
+    return record && record->is_object();
+}
+
+}  // namespace
+
+FavoritesWidget::FavoritesWidget(HistoryManager* history_manager, QWidget* main_window)
+    : QWidget(main_window), history_manager(history_manager), main_window(main_window) {
+    setup_ui();
+    refresh();
+}
+
+void FavoritesWidget::setup_ui() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+
+    auto* title = new QLabel(QStringLiteral("⭐ ИЗБРАННЫЕ РАСЧЁТЫ"), this);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral(
+        "font-size: 16px; font-weight: bold; color: #1a2a3a; background-color: #fff3cd;"
+        " padding: 10px; border-radius: 5px; border: 1px solid #FFA000;"));
+    layout->addWidget(title);
+
+    favorites_list = new QListWidget(this);
+    favorites_list->setStyleSheet(QStringLiteral(
+        "QListWidget { font-size: 10pt; border: 1px solid #c0c0c0; border-radius: 5px;"
+        " outline: none; min-height: 200px; }"
+        "QListWidget::item { padding: 10px; border-bottom: 1px solid #e0e0e0; }"
+        "QListWidget::item:hover { background-color: #e8f0fe; }"
+        "QListWidget::item:selected { background-color: #1976D2; color: white; }"));
+    connect(favorites_list, &QListWidget::itemDoubleClicked, this,
+            &FavoritesWidget::on_item_double_clicked);
+    layout->addWidget(favorites_list);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto add = [&](const QString& text, int min_width, void (FavoritesWidget::*slot)()) {
+        auto* button = new QPushButton(text, this);
+        button->setMinimumHeight(30);
+        button->setMinimumWidth(min_width);
+        connect(button, &QPushButton::clicked, this, slot);
+        buttons->addWidget(button);
+        return button;
+    };
+    show_history_btn =
+        add(QStringLiteral("📜 Вся история"), 120, &FavoritesWidget::show_full_history);
+    copy_btn = add(QStringLiteral("📋 Копировать в Max"), 140, &FavoritesWidget::copy_to_max);
+    delete_btn = add(QStringLiteral("❌ Удалить"), 100, &FavoritesWidget::remove_from_favorites);
+    layout->addLayout(buttons);
+}
+
+void FavoritesWidget::refresh() {
+    favorites_list->clear();
+    for (const tronvel::Record& record : history_manager->get_favorites()) {
+        if (!is_map(record)) continue;
+        const tronvel::Json& r = *record;
+        const QString line =
+            QStringLiteral("⭐ [") + tronvel::shown_field(r, "date", QStringLiteral("нет даты")) +
+            QStringLiteral("] ") +
+            tronvel::shown_field(r, "module", QStringLiteral("Неизвестный модуль")) +
+            QStringLiteral(": ") + tronvel::shown_field(r, "description");
+        auto* item = new QListWidgetItem(line);
+        item->setData(Qt::UserRole, QVariant::fromValue(record));
+        favorites_list->addItem(item);
+    }
+}
+
+void FavoritesWidget::on_item_double_clicked(QListWidgetItem* item) {
+    const tronvel::Record record = record_of(item);
+    if (is_map(record)) emit calculation_selected(record);
+}
+
+void FavoritesWidget::copy_to_max() {
+    QListWidgetItem* item = favorites_list->currentItem();
+    if (!item) {
+        QMessageBox::information(this, QStringLiteral("Инфо"),
+                                 QStringLiteral("Выберите расчёт из списка"));
+        return;
+    }
+    const tronvel::Record record = record_of(item);
+    if (is_map(record)) tronvel::copy_to_max(*record, this);
+}
+
+void FavoritesWidget::show_full_history() {
+    HistoryWindow dialog(history_manager, main_window);
+    connect(&dialog, &HistoryWindow::calculation_selected, this,
+            &FavoritesWidget::calculation_selected);
+    dialog.exec();
+    refresh();
+}
+
+void FavoritesWidget::remove_from_favorites() {
+    const tronvel::Record record = record_of(favorites_list->currentItem());
+    if (!is_map(record)) return;
+    const std::string id = tronvel::removable_id(*record);
+    if (id.empty()) {
+        QMessageBox::warning(this, QStringLiteral("Ошибка"),
+                             QStringLiteral("У этой записи нет идентификатора"));
+        return;
+    }
+    const auto answer = QMessageBox::question(this, QStringLiteral("Подтверждение"),
+                                              QStringLiteral("Удалить расчёт из избранного?"),
+                                              QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes) return;
+    history_manager->remove_from_favorites(id);
+    refresh();
+}
