@@ -8,3 +8,17 @@ if(TARGET test_save_crash)
   add_dependencies(test_save_crash save_crash_child)
   set_tests_properties(test_save_crash PROPERTIES TIMEOUT 120)
 endif()
+
+# The reader's fuzz target, only with clang (scripts/fuzz-json configures a
+# clang build folder and runs it).
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_executable(fuzz_json_reader tests/fuzz/fuzz_json_reader.cpp history/json_io.cpp
+                                  history/number_format.cpp)
+  set_target_properties(fuzz_json_reader PROPERTIES AUTOMOC OFF)
+  target_compile_options(fuzz_json_reader PRIVATE -g -O1 -fsanitize=fuzzer,address,undefined
+                                                  -fno-sanitize-recover=undefined
+                                                  -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/tests/fuzz/sanitizer_ignore.txt)
+  target_link_options(fuzz_json_reader PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_include_directories(fuzz_json_reader PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/sdk)
+  target_link_libraries(fuzz_json_reader PRIVATE Qt5::Core)
+endif()
