@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -64,11 +65,12 @@ constexpr int MARK_COLUMN = 4;
 constexpr int MAX_TEXT_LENGTH = 32767;
 constexpr std::size_t MAX_DATA_ROWS = 1048576 - 1;
 
-// One cell, checked and ready to be written.
+// One cell, checked and ready to be written. Texts point into the records
+// (which outlive the export) or into the sheet's escaped copies.
 struct Cell {
     enum class Kind { None, Text, Number, Boolean };
     Kind kind = Kind::None;
-    std::string text;
+    const char* text = nullptr;
     double number = 0;
     bool flag = false;
 };
@@ -76,7 +78,8 @@ struct Cell {
 struct Sheet {
     QString name;
     lxw_color_t header_colour;
-    std::vector<Cell> cells;  // COLUMNS per row, rows in list order
+    std::vector<Cell> cells;          // COLUMNS per row, rows in list order
+    std::deque<std::string> escaped;  // stable addresses
 };
 
 QString sheet_place(const QString& sheet, std::size_t row, int column) {
@@ -86,13 +89,26 @@ QString sheet_place(const QString& sheet, std::size_t row, int column) {
         .arg(QString::fromUtf8(HEADERS[column]));
 }
 
-// Length in UTF-16 units, or -1 when the bytes are not UTF-8.
-long utf16_length(const std::string& s) {
-    long units = 0;
+struct TextScan {
+    long units = 0;  // length in UTF-16 units, -1 when the bytes are not UTF-8
+    bool needs_escape = false;
+};
+
+// Whether "_xHHHH_" starts at `p`.
+bool escape_form_at(const unsigned char* p, const unsigned char* end);
+
+TextScan scan_text(const std::string& s) {
+    TextScan scan;
+    long& units = scan.units;
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
     while (p < end) {
         unsigned c = *p;
+        if (c >= 0x20 && c < 0x80 && c != '_') {  // the common case
+            ++units;
+            ++p;
+            continue;
+        }
         int extra;
         unsigned cp;
         if (c < 0x80) {
@@ -108,23 +124,32 @@ long utf16_length(const std::string& s) {
             extra = 3;
             cp = c & 0x07;
         } else {
-            return -1;
+            return {-1, false};
         }
-        if (end - p <= extra) return -1;
+        if (end - p <= extra) return {-1, false};
         for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return -1;
+            if ((p[i] & 0xC0) != 0x80) return {-1, false};
             cp = (cp << 6) | (p[i] & 0x3F);
         }
         static const unsigned least[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+        if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return {-1, false};
+        if ((cp < 0x20 && cp != '\t' && cp != '\n') || cp == 0xFFFE || cp == 0xFFFF ||
+            (cp == '_' && escape_form_at(p, end)))
+            scan.needs_escape = true;
         units += cp >= 0x10000 ? 2 : 1;
         p += extra + 1;
     }
-    return units;
+    return scan;
 }
 
-bool is_hex(char c) {
+bool is_hex(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool escape_form_at(const unsigned char* p, const unsigned char* end) {
+    return end - p >= 7 && p[0] == '_' && p[1] == 'x' && is_hex(p[2]) && is_hex(p[3]) &&
+           is_hex(p[4]) && is_hex(p[5]) && p[6] == '_';
 }
 
 void append_escape(std::string& out, unsigned code) {
@@ -146,8 +171,9 @@ std::string escape_text(const std::string& s) {
         const auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x20 && c != '\t' && c != '\n') {
             append_escape(out, c);
-        } else if (c == '_' && i + 6 < s.size() && s[i + 1] == 'x' && is_hex(s[i + 2]) &&
-                   is_hex(s[i + 3]) && is_hex(s[i + 4]) && is_hex(s[i + 5]) && s[i + 6] == '_') {
+        } else if (c == '_' &&
+                   escape_form_at(reinterpret_cast<const unsigned char*>(s.data()) + i,
+                                  reinterpret_cast<const unsigned char*>(s.data()) + s.size())) {
             append_escape(out, '_');
         } else if (c == 0xEF && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xBF &&
                    (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0xBE) {
@@ -161,14 +187,14 @@ std::string escape_text(const std::string& s) {
     return out;
 }
 
-Cell text_cell(std::string text) {
+Cell text_cell(const char* text) {
     Cell cell;
     cell.kind = Cell::Kind::Text;
-    cell.text = std::move(text);
+    cell.text = text;
     return cell;
 }
 
-Cell make_cell(const Json& value, const QString& sheet, std::size_t row, int column) {
+Cell make_cell(const Json& value, Sheet& sheet, std::size_t row, int column) {
     Cell cell;
     switch (value.type()) {
         case Json::value_t::null:
@@ -176,15 +202,18 @@ Cell make_cell(const Json& value, const QString& sheet, std::size_t row, int col
             return cell;
         case Json::value_t::string: {
             const auto& s = value.get_ref<const std::string&>();
-            const long length = utf16_length(s);
+            const TextScan scan = scan_text(s);
+            const long length = scan.units;
             if (length < 0)
-                fail(sheet_place(sheet, row, column) +
+                fail(sheet_place(sheet.name, row, column) +
                      QStringLiteral(": текст не в кодировке UTF-8"));
             if (length > MAX_TEXT_LENGTH)
-                fail(sheet_place(sheet, row, column) +
+                fail(sheet_place(sheet.name, row, column) +
                      QStringLiteral(": текст длиннее %1 знаков, ячейка его не вместит")
                          .arg(MAX_TEXT_LENGTH));
-            return text_cell(escape_text(s));
+            if (!scan.needs_escape) return text_cell(s.c_str());
+            sheet.escaped.push_back(escape_text(s));
+            return text_cell(sheet.escaped.back().c_str());
         }
         case Json::value_t::boolean:
             cell.kind = Cell::Kind::Boolean;
@@ -195,17 +224,17 @@ Cell make_cell(const Json& value, const QString& sheet, std::size_t row, int col
         case Json::value_t::number_float:
             cell.number = value.get<double>();
             if (!std::isfinite(cell.number))
-                fail(sheet_place(sheet, row, column) +
+                fail(sheet_place(sheet.name, row, column) +
                      QStringLiteral(": число %1 не может храниться в ячейке")
                          .arg(QString::fromStdString(value.dump())));
             cell.kind = Cell::Kind::Number;
             return cell;
         case Json::value_t::object:
-            fail(sheet_place(sheet, row, column) +
+            fail(sheet_place(sheet.name, row, column) +
                  QStringLiteral(": словарь (JSON-объект) не может храниться в ячейке"));
         case Json::value_t::array:
         case Json::value_t::binary:
-            fail(sheet_place(sheet, row, column) +
+            fail(sheet_place(sheet.name, row, column) +
                  QStringLiteral(": список (JSON-массив) не может храниться в ячейке"));
     }
     return cell;
@@ -270,8 +299,8 @@ Sheet make_sheet(const QString& name, lxw_color_t colour, const RecordList& reco
             auto it = record->find(KEYS[column]);
             // A missing key is empty text; the writer stores empty text as a
             // cell without value, as it does null.
-            sheet.cells.push_back(it == record->end() ? text_cell({})
-                                                      : make_cell(*it, name, row, column));
+            sheet.cells.push_back(it == record->end() ? text_cell("")
+                                                      : make_cell(*it, sheet, row, column));
         }
         ++row;
     }
@@ -363,7 +392,7 @@ public:
                     case Cell::Kind::None:
                         break;
                     case Cell::Kind::Text:
-                        error = worksheet_write_string(ws, row, column, cell.text.c_str(), nullptr);
+                        error = worksheet_write_string(ws, row, column, cell.text, nullptr);
                         break;
                     case Cell::Kind::Number:
                         error = worksheet_write_number(ws, row, column, cell.number, nullptr);
