@@ -375,8 +375,14 @@ void MainWindow::open_calculation(const tronvel::Record& calculation) {
     // A module that failed to open is not brought forward or filled.
     if (!ran || !module) return;
 
-    QTimer::singleShot(100, this, [this, module] {
-        if (module) activate_module_window(module);
+    // The window is read when the time-out fires; one that was already set
+    // now and has been deleted since must not be touched.
+    const void* window_then = member_address(module, "window");
+    QPointer<QWidget> window_alive(contract::widget_property(module, "window"));
+    QTimer::singleShot(100, this, [this, module, window_then, window_alive] {
+        if (!module) return;
+        if (window_then && member_address(module, "window") == window_then && !window_alive) return;
+        activate_module_window(module);
     });
 
     QWidget* widget = contract::widget_property(module, "widget");

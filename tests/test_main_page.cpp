@@ -245,8 +245,8 @@ private slots:
     void window_read_when_timer_fires();
     void window_restored_and_activated();
     void window_without_widget();
-    void widget_changes_before_restore_data();
-    void widget_changes_before_restore();
+    void member_changes_before_timers_data();
+    void member_changes_before_timers();
     void module_gone_before_timers();
     void run_throws();
     void load_calculation_throws();
@@ -724,39 +724,50 @@ void TestMainPage::window_without_widget() {
     QCOMPARE(module->runs, 1);
 }
 
-void TestMainPage::widget_changes_before_restore_data() {
+void TestMainPage::member_changes_before_timers_data() {
+    QTest::addColumn<QString>("member");
     QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("replacement_loads");
-    QTest::newRow("deleted, pointer kept") << QStringLiteral("delete") << false;
-    QTest::newRow("dropped") << QStringLiteral("clear") << false;
-    QTest::newRow("replaced") << QStringLiteral("replace") << true;
+    QTest::addColumn<bool>("replacement_used");
+    for (const QString member : {QStringLiteral("window"), QStringLiteral("widget")}) {
+        const QByteArray m = member.toLatin1();
+        QTest::newRow(m + ", deleted, pointer kept") << member << QStringLiteral("delete") << false;
+        QTest::newRow(m + ", dropped") << member << QStringLiteral("clear") << false;
+        QTest::newRow(m + ", replaced") << member << QStringLiteral("replace") << true;
+    }
 }
 
-void TestMainPage::widget_changes_before_restore() {
+// Between run and the time-outs a module may delete, drop or replace its
+// window or widget; the steps use what the module holds when they fire.
+void TestMainPage::member_changes_before_timers() {
+    QFETCH(QString, member);
     QFETCH(QString, change);
-    QFETCH(bool, replacement_loads);
+    QFETCH(bool, replacement_used);
     Shell shell;
     Events events;
     FakeModule* module = shell.add(QStringLiteral("⛽ Дизорат"), &events);
-    auto* widget = new FakeWidget(&events);
-    FakeWidget replacement(&events);
-    module->widget = widget;
+    const bool window = member == QLatin1String("window");
+    QWidget* first = window ? static_cast<QWidget*>(new FakeWindow(&events))
+                            : static_cast<QWidget*>(new FakeWidget(&events));
+    FakeWindow other_window(&events);
+    FakeWidget other_widget(&events);
+    QWidget*& slot = window ? module->window : module->widget;
+    slot = first;
     const Record calculation = record_for(module->display_name);
 
     shell.window.open_calculation(calculation);
-    if (change == QLatin1String("delete")) {
-        delete widget;  // the module's member now dangles
-    } else if (change == QLatin1String("clear")) {
-        module->widget = nullptr;
-        delete widget;
-    } else {
-        module->widget = &replacement;
-        delete widget;
-    }
+    delete first;  // "delete" leaves the module's member dangling
+    if (change == QLatin1String("clear"))
+        slot = nullptr;
+    else if (change == QLatin1String("replace"))
+        slot = window ? static_cast<QWidget*>(&other_window) : &other_widget;
     QTest::qWait(300);
-    QCOMPARE(events.names.count(QStringLiteral("load")), replacement_loads ? 1 : 0);
-    if (replacement_loads) QCOMPARE(replacement.received.first().get(), calculation.get());
-    module->widget = nullptr;
+    if (window) {
+        QCOMPARE(other_window.isVisible(), replacement_used);
+    } else {
+        QCOMPARE(other_widget.received.size(), replacement_used ? 1 : 0);
+        if (replacement_used) QCOMPARE(other_widget.received.first().get(), calculation.get());
+    }
+    slot = nullptr;
 }
 
 void TestMainPage::module_gone_before_timers() {
