@@ -10,7 +10,6 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QSplashScreen>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>

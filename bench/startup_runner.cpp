@@ -5,6 +5,11 @@
 // records and 200 favourites. Prints medians and the ratios.
 //
 //   startup_runner [rounds]     (QT_QPA_PLATFORM is passed on; default offscreen)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -14,12 +19,6 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -38,9 +37,9 @@ qint64 now_ns() {
 }
 
 struct Run {
-    double loop_ms = 0;   // spawn to the running event loop
-    double exit_ms = 0;   // spawn to process exit
-    double rss_mib = 0;   // peak resident set
+    double loop_ms = 0;  // spawn to the running event loop
+    double exit_ms = 0;  // spawn to process exit
+    double rss_mib = 0;  // peak resident set
     bool ok = false;
 };
 
@@ -82,7 +81,8 @@ Run run_once(const QString& program, const QStringList& args, const QString& hom
     posix_spawn_file_actions_destroy(&actions);
 
     QFile file(stamp);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !file.open(QIODevice::ReadOnly)) return run;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !file.open(QIODevice::ReadOnly))
+        return run;
     const qint64 loop = file.readAll().trimmed().toLongLong();
     if (loop <= start) return run;
     run.loop_ms = (loop - start) / 1e6;
@@ -100,7 +100,7 @@ double median(std::vector<double> v) {
 
 QJsonObject record(int i, bool favourite) {
     QJsonObject params{{"distance", 120 + i}, {"tonnage", 20.0 + i % 7}, {"rate_per_ton", 350.5},
-                       {"fuel_price", 61.2}, {"consumption", 32.0}, {"trips", 1 + i % 3}};
+                       {"fuel_price", 61.2},  {"consumption", 32.0},     {"trips", 1 + i % 3}};
     QJsonObject r{{"module", i % 2 ? QStringLiteral("📦 Мерилан") : QStringLiteral("🚛 Вельтран")},
                   {"description", QStringLiteral("Рейс №%1: Екатеринбург — Челябинск").arg(i)},
                   {"result", QStringLiteral("Итого: %1 ₽").arg(15000 + i * 37)},
@@ -142,10 +142,12 @@ int main(int argc, char* argv[]) {
     int copied = 0;
     for (const QString& folder : modules.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QDir().mkpath(bin + QStringLiteral("/modules/") + folder);
-        copied += QFile::copy(modules.filePath(folder + QStringLiteral("/module.so")),
-                              bin + QStringLiteral("/modules/") + folder + QStringLiteral("/module.so"));
+        copied +=
+            QFile::copy(modules.filePath(folder + QStringLiteral("/module.so")),
+                        bin + QStringLiteral("/modules/") + folder + QStringLiteral("/module.so"));
     }
-    if (copied != 7 || !write_store(data + QStringLiteral("/recent_calculations.json"), 50, false) ||
+    if (copied != 7 ||
+        !write_store(data + QStringLiteral("/recent_calculations.json"), 50, false) ||
         !write_store(data + QStringLiteral("/favorites.json"), 200, true)) {
         std::fprintf(stderr, "cannot set up the shell's folders (%d modules)\n", copied);
         return 1;

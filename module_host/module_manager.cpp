@@ -1,10 +1,5 @@
 #include "module_host/module_manager.h"
 
-#include "app/logging.h"
-#include "app/user_folders.h"
-#include "module_host/module_contract.h"
-#include "module_host/plugin_loader.h"
-
 #include <tronvel/module_sdk.h>
 
 #include <QAction>
@@ -16,16 +11,24 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
-
 #include <algorithm>
+
+#include "app/logging.h"
+#include "app/user_folders.h"
+#include "module_host/module_contract.h"
+#include "module_host/plugin_loader.h"
 
 using namespace tronvel;
 
 namespace {
 
-void log_info(const QString& message) { logging::info(logging::MODULE_MANAGER, message); }
+void log_info(const QString& message) {
+    logging::info(logging::MODULE_MANAGER, message);
+}
 
-QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
 
 }  // namespace
 
@@ -95,7 +98,8 @@ int ModuleManager::scan_modules() {
         log_info(QStringLiteral("Модуль добавлен в список: ") + name);
     }
 
-    log_info(QStringLiteral("Всего доступных модулей: ") + QString::number(available_modules.size()));
+    log_info(QStringLiteral("Всего доступных модулей: ") +
+             QString::number(available_modules.size()));
     update_modules_label();
     return available_modules.size();
 }
@@ -112,13 +116,13 @@ QObject* ModuleManager::load_single_module(const QString& module_file) {
                            QStringLiteral("Не удалось загрузить спецификацию для ") + path);
             break;
         case PluginLoadResult::Failure::NoModuleClass:
-            logging::warning(logging::MODULE_MANAGER, QStringLiteral("В модуле ") + path +
-                                                          QStringLiteral(" не найден класс с display_name"));
+            logging::warning(logging::MODULE_MANAGER,
+                             QStringLiteral("В модуле ") + path +
+                                 QStringLiteral(" не найден класс с display_name"));
             break;
         case PluginLoadResult::Failure::Error:
-            logging::error(logging::MODULE_MANAGER,
-                           QStringLiteral("Ошибка загрузки модуля ") + path + QStringLiteral(": ") +
-                               result.error);
+            logging::error(logging::MODULE_MANAGER, QStringLiteral("Ошибка загрузки модуля ") +
+                                                        path + QStringLiteral(": ") + result.error);
             break;
     }
     return nullptr;
@@ -165,7 +169,8 @@ void ModuleManager::register_module(QObject* module) {
     });
 
     modules << module;
-    log_info(QStringLiteral("Модуль активирован: ") + name + QStringLiteral(" в меню ") + menu->title());
+    log_info(QStringLiteral("Модуль активирован: ") + name + QStringLiteral(" в меню ") +
+             menu->title());
 
     if (contract::has_method(module, "on_install")) {
         contract::guarded(name, QStringLiteral("on_install"), logging::MODULE_MANAGER, main_window,

@@ -1,8 +1,5 @@
 #include "module_host/modules_dialog.h"
 
-#include "module_host/module_contract.h"
-#include "module_host/module_manager.h"
-
 #include <tronvel/module_sdk.h>
 
 #include <QAction>
@@ -13,6 +10,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "module_host/module_contract.h"
+#include "module_host/module_manager.h"
 
 using namespace tronvel;
 
@@ -40,7 +40,8 @@ QString button_style(const char* colour, const char* hover) {
 
 }  // namespace
 
-ModulesDialog::ModulesDialog(QWidget* main_window) : BaseDialog(main_window), main_window(main_window) {
+ModulesDialog::ModulesDialog(QWidget* main_window)
+    : BaseDialog(main_window), main_window(main_window) {
     setWindowTitle(QStringLiteral("🧩 Управление модулями"));
     setFixedSize(600, 500);
     setup_ui();
@@ -59,7 +60,8 @@ void ModulesDialog::setup_ui() {
         " padding: 12px; border-radius: 5px; border: 1px solid #1976D2;"));
     layout->addWidget(title);
 
-    auto* hint = new QLabel(QStringLiteral("Поставьте галочку, чтобы добавить модуль в меню"), this);
+    auto* hint =
+        new QLabel(QStringLiteral("Поставьте галочку, чтобы добавить модуль в меню"), this);
     hint->setAlignment(Qt::AlignCenter);
     hint->setStyleSheet(QStringLiteral("color: #666; margin: 8px 0; font-size: 10pt;"));
     layout->addWidget(hint);

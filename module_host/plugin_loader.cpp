@@ -5,7 +5,6 @@
 #include <QJsonObject>
 #include <QPluginLoader>
 #include <QtGlobal>
-
 #include <algorithm>
 #include <exception>
 
@@ -44,9 +43,10 @@ QString metadata_refusal(QPluginLoader& loader) {
 
 const QMetaObject* pick_module_class(QList<const QMetaObject*> classes) {
     classes.removeAll(nullptr);
-    std::stable_sort(classes.begin(), classes.end(), [](const QMetaObject* a, const QMetaObject* b) {
-        return qstrcmp(a->className(), b->className()) < 0;
-    });
+    std::stable_sort(classes.begin(), classes.end(),
+                     [](const QMetaObject* a, const QMetaObject* b) {
+                         return qstrcmp(a->className(), b->className()) < 0;
+                     });
     for (const QMetaObject* meta : classes) {
         if (meta->indexOfProperty("display_name") >= 0) return meta;
     }

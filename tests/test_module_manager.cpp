@@ -1,21 +1,19 @@
 // The module manager over real test plug-ins: discovery, containment of
 // broken plug-ins, registration into the menus, and the count label.
 
-#include "fixtures/modules/module_test_support.h"
-#include "support/test_support.h"
-
-#include "module_host/module_contract.h"
-#include "module_host/module_manager.h"
-#include "module_host/plugin_loader.h"
-#include "shell/main_window.h"
-
 #include <QAction>
 #include <QDoubleSpinBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
-
 #include <memory>
+
+#include "fixtures/modules/module_test_support.h"
+#include "module_host/module_contract.h"
+#include "module_host/module_manager.h"
+#include "module_host/plugin_loader.h"
+#include "shell/main_window.h"
+#include "support/test_support.h"
 
 using module_test::PluginFolder;
 using module_test::TestHost;
@@ -126,8 +124,12 @@ void TestModuleManager::scan_discovers_and_logs_data() {
         << QStringList{"dup_a=mixed/dup_a", "dup_b=mixed/dup_b", "calc=mixed/calc"}
         << QStringList{"dup_a", "dup_b", "calc"} << QStringList{};
     QTest::newRow("plain file, folder without plug-in, wrong file name")
-        << QStringList{"calc=mixed/calc", "file:notes.txt", "dir:no_plugin", "dir:wrong_name",
-                       "file:wrong_name/module.txt", "file:module.so"}
+        << QStringList{"calc=mixed/calc",
+                       "file:notes.txt",
+                       "dir:no_plugin",
+                       "dir:wrong_name",
+                       "file:wrong_name/module.txt",
+                       "file:module.so"}
         << QStringList{"calc"} << QStringList{};
     QTest::newRow("text file named like a plug-in")
         << QStringList{"calc=mixed/calc", "bad=mixed/not_a_library"} << QStringList{"calc"}
@@ -148,8 +150,8 @@ void TestModuleManager::scan_discovers_and_logs_data() {
         << QStringList{"calc=mixed/calc", "bad=mixed/ctor_throws"} << QStringList{"calc"}
         << QStringList{ERROR + "Ошибка загрузки модуля %1/bad/module.so: сбой конструктора"};
     QTest::newRow("every failure at once")
-        << QStringList{"a=mixed/not_a_library", "b=mixed/not_a_plugin", "c=mixed/foreign_qt",
-                       "d=mixed/no_module_class", "e=mixed/ctor_throws", "game=mixed/game"}
+        << QStringList{"a=mixed/not_a_library",   "b=mixed/not_a_plugin", "c=mixed/foreign_qt",
+                       "d=mixed/no_module_class", "e=mixed/ctor_throws",  "game=mixed/game"}
         << QStringList{"game"}
         << QStringList{spec + "a/module.so", spec + "b/module.so", spec + "c/module.so",
                        WARNING + "В модуле %1/d/module.so не найден класс с display_name",
@@ -222,13 +224,18 @@ void TestModuleManager::menu_category_and_registration_data() {
     QTest::addColumn<bool>("games");
     QTest::addColumn<QString>("tooltip");  // empty: no description
 
-    QTest::newRow("calculator") << "mixed/calc" << "🧮 Счётчик" << "calculators" << false
-                                << "Считает всё";
-    QTest::newRow("game") << "mixed/game" << "🎮 Забава" << "games" << true << "Игра";
-    QTest::newRow("no menu_category") << "mixed/nocategory" << "📐 Без категории"
+    QTest::newRow("calculator") << "mixed/calc"
+                                << "🧮 Счётчик"
+                                << "calculators" << false << "Считает всё";
+    QTest::newRow("game") << "mixed/game"
+                          << "🎮 Забава"
+                          << "games" << true << "Игра";
+    QTest::newRow("no menu_category") << "mixed/nocategory"
+                                      << "📐 Без категории"
                                       << "calculators" << false << "";
-    QTest::newRow("another category") << "mixed/othercategory" << "🔧 Инструмент" << "tools"
-                                      << false << "";
+    QTest::newRow("another category") << "mixed/othercategory"
+                                      << "🔧 Инструмент"
+                                      << "tools" << false << "";
 }
 
 void TestModuleManager::menu_category_and_registration() {
@@ -251,7 +258,8 @@ void TestModuleManager::menu_category_and_registration() {
 
     QMenu* target = games ? manager.games_menu : manager.calc_menu;
     QMenu* other = games ? manager.calc_menu : manager.games_menu;
-    const QString title = games ? QStringLiteral("🎮 Игры") : QStringLiteral("🧮 Калькуляторы");
+    const QString title =
+        games ? QStringLiteral("🎮 Игры") : QStringLiteral("🧮 Калькуляторы");
     QCOMPARE(log.messages(),
              (QStringList{INFO + "Модуль " + name + " будет добавлен в меню " +
                               (games ? "Игры" : "Калькуляторы"),
@@ -334,7 +342,8 @@ void TestModuleManager::rescan_keeps_registered_instances() {
     QObject* old_game = by_name(manager.available_modules, QStringLiteral("🎮 Забава"));
     QVERIFY(old_game);
     manager.register_module(old_game);
-    QPointer<QObject> old_calc = by_name(manager.available_modules, QStringLiteral("🧮 Счётчик"));
+    QPointer<QObject> old_calc =
+        by_name(manager.available_modules, QStringLiteral("🧮 Счётчик"));
 
     QCOMPARE(manager.scan_modules(), 2);
     QObject* new_game = by_name(manager.available_modules, QStringLiteral("🎮 Забава"));
@@ -379,8 +388,9 @@ void TestModuleManager::construction_creates_folder_and_menus_data() {
 
     QTest::newRow("host with a calculators menu")
         << true << false << QStringList{"🧮 Калькуляторы", "❓ Справка", "🎮 Игры"};
-    QTest::newRow("host without one")
-        << false << false << QStringList{"🧮 Калькуляторы", "❓ Справка", "🧮 Калькуляторы", "🎮 Игры"};
+    QTest::newRow("host without one") << false << false
+                                      << QStringList{"🧮 Калькуляторы", "❓ Справка",
+                                                     "🧮 Калькуляторы", "🎮 Игры"};
     QTest::newRow("host with both menus")
         << true << true << QStringList{"🧮 Калькуляторы", "❓ Справка", "Свои игры"};
 }
@@ -418,7 +428,8 @@ void TestModuleManager::module_exceptions_are_contained() {
     TestHost host;
     ModuleManager manager(&host, folder.path());
     QObject* run_throws = by_name(manager.available_modules, QStringLiteral("💥 Сбой запуска"));
-    QObject* install_throws = by_name(manager.available_modules, QStringLiteral("💥 Сбой установки"));
+    QObject* install_throws =
+        by_name(manager.available_modules, QStringLiteral("💥 Сбой установки"));
     QObject* calc = by_name(manager.available_modules, QStringLiteral("🧮 Счётчик"));
     QVERIFY(run_throws && install_throws && calc);
 
@@ -480,8 +491,8 @@ void TestModuleManager::main_window_as_host() {
     QCOMPARE(window.modules_label->text(), QStringLiteral("0 модулей загружено"));
     // Constructed during the window's construction: module_manager and
     // favorites_widget are not set yet, the rest is.
-    QStringList expected{"history_manager", "calc_menu", "toolbar", "status_bar",
-                         "modules_label", "version", "script_dir"};
+    QStringList expected{"history_manager", "calc_menu", "toolbar",   "status_bar",
+                         "modules_label",   "version",   "script_dir"};
     expected.sort();
     for (QObject* module : manager->available_modules) {
         QStringList seen = module->property("host_members").toStringList();
@@ -515,7 +526,8 @@ void TestModuleManager::example_module_saves_through_the_host() {
     buttons[0]->click();  // calculate
     QCOMPARE(store.history.size(), size_t(1));
     const tronvel::Json& saved = *store.history[0];
-    QCOMPARE(QString::fromStdString(saved["module"].get<std::string>()), QStringLiteral("🧪 Пример"));
+    QCOMPARE(QString::fromStdString(saved["module"].get<std::string>()),
+             QStringLiteral("🧪 Пример"));
     QCOMPARE(saved["params"]["total"].get<double>(), 20.0 * 350.0);
     buttons[1]->click();  // favourite
     QCOMPARE(store.favorites.size(), size_t(1));

@@ -1,18 +1,16 @@
 // The modules dialog over a real manager and test plug-ins: the rows, and
 // what checking and un-checking does to the menus and the count label.
 
-#include "fixtures/modules/module_test_support.h"
-#include "support/test_support.h"
-
-#include "module_host/module_manager.h"
-#include "module_host/modules_dialog.h"
-
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
-
 #include <memory>
+
+#include "fixtures/modules/module_test_support.h"
+#include "module_host/module_manager.h"
+#include "module_host/modules_dialog.h"
+#include "support/test_support.h"
 
 using module_test::entry_texts;
 using module_test::PluginFolder;
@@ -21,7 +19,8 @@ using module_test::TestHost;
 namespace {
 
 QCheckBox* box_at(const ModulesDialog& dialog, int row) {
-    return qobject_cast<QCheckBox*>(dialog.modules_list->itemWidget(dialog.modules_list->item(row)));
+    return qobject_cast<QCheckBox*>(
+        dialog.modules_list->itemWidget(dialog.modules_list->item(row)));
 }
 
 QCheckBox* box_named(const ModulesDialog& dialog, const QString& name) {
@@ -30,7 +29,9 @@ QCheckBox* box_named(const ModulesDialog& dialog, const QString& name) {
     return nullptr;
 }
 
-QObject* module_of(const QCheckBox* box) { return box->property("module").value<QObject*>(); }
+QObject* module_of(const QCheckBox* box) {
+    return box->property("module").value<QObject*>();
+}
 
 // A host with a manager over calc, game and nocategory.
 struct Setup {
@@ -205,7 +206,8 @@ void TestModulesDialog::screenshot() {
     const QString out = qEnvironmentVariable("TRONVEL_SCREENSHOT_DIR");
     if (out.isEmpty()) QSKIP("TRONVEL_SCREENSHOT_DIR not set");
     Setup s({"calc=mixed/calc", "game=mixed/game", "nocategory=mixed/nocategory",
-             "othercategory=mixed/othercategory", "veltran=known/veltran", "flotisa=known/flotisa"});
+             "othercategory=mixed/othercategory", "veltran=known/veltran",
+             "flotisa=known/flotisa"});
     QVERIFY(s.ok);
     s.host.resize(900, 700);
     s.host.show();

@@ -67,7 +67,8 @@ private:
 
         tronvel::Record record = tronvel::make_record({
             {"module", NAME},
-            {"description", QStringLiteral("%1 т по %2 ₽/т").arg(tonnes).arg(rate).toStdString()},
+            {"description",
+             QStringLiteral("%1 т по %2 ₽/т").arg(tonnes).arg(rate).toStdString()},
             {"result", result.toStdString()},
             {"params", {{"tonnes", tonnes}, {"rate", rate}, {"total", total}}},
         });
