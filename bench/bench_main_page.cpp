@@ -1,6 +1,11 @@
 // Building the main page with seven module cards: the widgets alone, and the
 // widgets laid out and painted once (what the user waits for). Target: one
 // frame, 16 ms.
+//
+// Every text on the page starts with an emoji. With a colour bitmap emoji
+// font (Noto Color Emoji on Linux) the first frame is dominated by FreeType
+// decoding the glyph's PNG at each text shaping; run with a fontconfig file
+// that rejects that font to see the rest.
 
 #include <benchmark/benchmark.h>
 
