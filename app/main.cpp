@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
     SplashScreen splash;
     splash.show();
     app.processEvents();
-    QTimer::singleShot(2000, &splash, &QWidget::close);
+    QTimer::singleShot(2000, Qt::PreciseTimer, &splash, &QWidget::close);
 
     MainWindow window;
     splash.finish(&window);

@@ -52,7 +52,7 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
 
     apply_style();
 
-    if (!EXCEL_AVAILABLE) QTimer::singleShot(3000, this, &MainWindow::show_excel_warning);
+    if (!EXCEL_AVAILABLE) QTimer::singleShot(3000, Qt::PreciseTimer, this, &MainWindow::show_excel_warning);
 
     logging::info(logging::MAIN, QStringLiteral("Программа запущена"));
     status_bar->showMessage(QStringLiteral("Готов к работе"), 3000);
