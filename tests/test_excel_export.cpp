@@ -1,5 +1,4 @@
 // The workbook export, read back with openpyxl (a reader we did not write).
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +14,10 @@
 #include "app/settings.h"
 #include "history/history_manager.h"
 #include "support/test_support.h"
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>  // geteuid
+#endif
 
 using tronvel::Json;
 using tronvel::RecordList;
@@ -118,7 +121,14 @@ class TestExcelExport : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { tronvel::EXCEL_AVAILABLE = true; }
+    void init() {
+        // A build without the writer can only refuse.
+        const QByteArrayList need_no_writer = {"writer_missing"};
+        if (!tronvel::spreadsheet_writer_built_in() &&
+            !need_no_writer.contains(QTest::currentTestFunction()))
+            QSKIP("built without the spreadsheet writer");
+        tronvel::EXCEL_AVAILABLE = true;
+    }
     void cleanup() { tronvel::EXCEL_AVAILABLE = tronvel::spreadsheet_writer_built_in(); }
 
     void layout_data() {
@@ -417,7 +427,9 @@ private slots:
             path = out.filePath(QStringLiteral("book.xlsx"));
             QVERIFY(QDir(out.path()).mkdir(QStringLiteral("book.xlsx")));
         } else {
+#ifdef Q_OS_UNIX
             if (geteuid() == 0) QSKIP("the superuser writes into read-only folders");
+#endif
             path = out.filePath(QStringLiteral("ro/book.xlsx"));
             QVERIFY(QDir(out.path()).mkdir(QStringLiteral("ro")));
             old_bytes = "old";

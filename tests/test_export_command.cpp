@@ -62,7 +62,14 @@ class TestExportCommand : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { tronvel::EXCEL_AVAILABLE = true; }
+    void init() {
+        // A build without the writer can only refuse.
+        const QByteArrayList need_no_writer = {"writer_missing", "default_file_name"};
+        if (!tronvel::spreadsheet_writer_built_in() &&
+            !need_no_writer.contains(QTest::currentTestFunction()))
+            QSKIP("built without the spreadsheet writer");
+        tronvel::EXCEL_AVAILABLE = true;
+    }
     void cleanup() { tronvel::EXCEL_AVAILABLE = tronvel::spreadsheet_writer_built_in(); }
 
     void default_file_name_data() {
