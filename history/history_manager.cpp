@@ -144,30 +144,37 @@ void HistoryManager::save_file(const RecordList& list, const QString& path, cons
         logging::error(logging::MAIN, QString::fromUtf8(texts.save_error) + why);
     };
 
-    // Written in full before the file is touched, so a value that JSON
-    // cannot hold leaves the old file as it was.
-    std::string text;
-    try {
-        text = tronvel::json_io::dump_list(list, tronvel::json_io::platform_newline());
-    } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
-    }
-
-    if (unreadable) {
+    // A temporary file in the same folder, renamed into place only when
+    // the whole list is written: a crash, a kill, a full disk or a value that
+    // JSON cannot hold leaves the old file as it was.
+    // A folder standing at the path must go first: no file opens over it.
+    if (unreadable && QFileInfo(path).isDir()) {
         if (!set_aside(path, texts)) return;
         unreadable = false;
     }
-
-    // A temporary file in the same folder, renamed into place: a crash, a
-    // kill or a full disk leaves the old file or the new one.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("не удалось открыть %1: %2").arg(path, file.errorString()));
-    const qint64 size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) {
+    bool written = false;
+    try {
+        written = tronvel::json_io::dump_list_to(
+            list, tronvel::json_io::platform_newline(), 1 << 20, [&](std::string& piece) {
+                const qint64 size = static_cast<qint64>(piece.size());
+                return file.write(piece.data(), size) == size;
+            });
+    } catch (const std::exception& e) {
+        file.cancelWriting();
+        return fail(QString::fromUtf8(e.what()));
+    }
+    if (!written) {
         const QString why = file.errorString();
         file.cancelWriting();
         return fail(QStringLiteral("ошибка записи %1: %2").arg(path, why));
+    }
+
+    if (unreadable) {
+        if (!set_aside(path, texts)) return;  // the temporary file is discarded
+        unreadable = false;
     }
     if (!file.commit())
         return fail(QStringLiteral("ошибка записи %1: %2").arg(path, file.errorString()));

@@ -9,7 +9,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -35,8 +37,8 @@ constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kPa
                                  rapidjson::kParseValidateEncodingFlag |
                                  rapidjson::kParseNumbersAsStringsFlag;
 
-// From this many members on, an open map keeps a hash index of its keys so
-// that duplicate detection stays linear on a huge hand-made map.
+// Beyond this many members, a map is checked for repeated keys through a
+// hash index, so that a huge hand-made map still reads in linear time.
 constexpr size_t kIndexFrom = 16;
 
 // The number's decimal magnitude sign, for a text that from_chars found out
@@ -75,86 +77,98 @@ public:
     Json root;
     std::string error;  // set when the builder itself stops the parse
 
-    bool Null() { return add(Json(nullptr)) != nullptr; }
-    bool Bool(bool b) { return add(Json(b)) != nullptr; }
+    bool Null() { return add(Json(nullptr)); }
+    bool Bool(bool b) { return add(Json(b)); }
     bool RawNumber(const char* str, rapidjson::SizeType len, bool) {
         Json number;
         if (!read_number(std::string_view(str, len), number)) return false;
-        return add(std::move(number)) != nullptr;
+        return add(std::move(number));
     }
     bool String(const char* str, rapidjson::SizeType len, bool) {
         if (!surrogate_free(str, len)) return false;
-        return add(Json(std::string(str, len))) != nullptr;
+        return add(Json(std::string(str, len)));
     }
     bool Key(const char* str, rapidjson::SizeType len, bool) {
         if (!surrogate_free(str, len)) return false;
         key_.assign(str, len);
         return true;
     }
-    bool StartObject() { return open(Json::value_t::object); }
+    bool StartObject() { return open(); }
+    bool StartArray() { return open(); }
+
+    // A container is built once it is complete, from the members waiting on
+    // the stack, so each is allocated once at its final size.
     bool EndObject(rapidjson::SizeType) {
-        frames_.pop_back();
-        return true;
+        Frame frame = close();
+        Json object(Json::value_t::object);
+        ObjectVector& out = members(object);
+        const size_t count = pending_.size() - frame.start;
+        out.reserve(count);
+        std::unordered_map<std::string_view, size_t> index;  // for large maps only
+        for (size_t i = frame.start; i < pending_.size(); ++i) {
+            auto& [key, value] = pending_[i];
+            // A repeated key keeps its first place and takes the last value.
+            Json* existing = nullptr;
+            if (count > kIndexFrom) {
+                auto it = index.find(key);
+                if (it != index.end()) existing = &out[it->second].second;
+            } else {
+                for (auto& member : out) {
+                    if (member.first == key) {
+                        existing = &member.second;
+                        break;
+                    }
+                }
+            }
+            if (existing) {
+                *existing = std::move(value);
+                continue;
+            }
+            out.emplace_back(std::move(key), std::move(value));
+            if (count > kIndexFrom) index.emplace(out.back().first, out.size() - 1);
+        }
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(frame.start), pending_.end());
+        key_ = std::move(frame.key);
+        return add(std::move(object));
     }
-    bool StartArray() { return open(Json::value_t::array); }
     bool EndArray(rapidjson::SizeType) {
-        frames_.pop_back();
-        return true;
+        Frame frame = close();
+        Json array(Json::value_t::array);
+        auto& out = array.get_ref<Json::array_t&>();
+        out.reserve(pending_.size() - frame.start);
+        for (size_t i = frame.start; i < pending_.size(); ++i) out.push_back(std::move(pending_[i].second));
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(frame.start), pending_.end());
+        key_ = std::move(frame.key);
+        return add(std::move(array));
     }
 
 private:
     struct Frame {
-        Json* value;
-        std::unique_ptr<std::unordered_map<std::string, size_t>> index;
+        size_t start;     // where its members begin on the stack
+        std::string key;  // the key it will stand under in its parent
     };
 
-    bool open(Json::value_t type) {
+    bool open() {
         if (frames_.size() >= static_cast<size_t>(MAX_DEPTH)) {
             error = QStringLiteral("вложенность глубже %1 уровней").arg(MAX_DEPTH).toStdString();
             return false;
         }
-        Json* container = add(Json(type));
-        if (!container) return false;
-        frames_.push_back({container, nullptr});
+        frames_.push_back({pending_.size(), std::move(key_)});
         return true;
     }
 
-    // Places `value` in the open container (or as the root); returns where it
-    // now lives. Pointers into a parent stay valid while a child is open,
-    // since only the innermost container grows.
-    Json* add(Json&& value) {
-        if (frames_.empty()) {
-            root = std::move(value);
-            return &root;
-        }
-        Frame& top = frames_.back();
-        if (top.value->is_array()) {
-            auto& array = top.value->get_ref<Json::array_t&>();
-            array.push_back(std::move(value));
-            return &array.back();
-        }
-        ObjectVector& object = members(*top.value);
-        if (Json* existing = find_key(top, object)) {
-            *existing = std::move(value);
-            return existing;
-        }
-        if (top.index) top.index->emplace(key_, object.size());
-        object.emplace_back(std::move(key_), std::move(value));
-        if (!top.index && object.size() >= kIndexFrom) {
-            top.index = std::make_unique<std::unordered_map<std::string, size_t>>();
-            for (size_t i = 0; i < object.size(); ++i) top.index->emplace(object[i].first, i);
-        }
-        return &object.back().second;
+    Frame close() {
+        Frame frame = std::move(frames_.back());
+        frames_.pop_back();
+        return frame;
     }
 
-    Json* find_key(Frame& top, ObjectVector& object) {
-        if (top.index) {
-            auto it = top.index->find(key_);
-            return it == top.index->end() ? nullptr : &object[it->second].second;
-        }
-        for (auto& member : object)
-            if (member.first == key_) return &member.second;
-        return nullptr;
+    bool add(Json&& value) {
+        if (frames_.empty())
+            root = std::move(value);
+        else
+            pending_.emplace_back(std::move(key_), std::move(value));  // array members carry ""
+        return true;
     }
 
     // The reader turns a lone \uDC00-\uDFFF escape into bytes that are not
@@ -223,6 +237,7 @@ private:
     }
 
     std::vector<Frame> frames_;
+    std::vector<std::pair<std::string, Json>> pending_;
     std::string key_;
 };
 
@@ -269,68 +284,90 @@ size_t utf8_length(const unsigned char* p, const unsigned char* end) {
 
 class Writer {
 public:
-    Writer(std::string& out, const char* newline) : out_(out), newline_(newline) {}
+    Writer(std::string& out, const char* newline) : out_(out), newline_(newline) {
+        indent_.assign(newline_);
+        indent_.append(static_cast<size_t>(MAX_DEPTH) * 2, ' ');
+        resume();
+    }
+
+    // Trims the string to what was written; call resume() before writing on.
+    void finish() { out_.resize(static_cast<size_t>(p_ - out_.data())); }
+    void resume() { p_ = end_ = out_.data() + out_.size(); }
+    size_t written() const { return static_cast<size_t>(p_ - out_.data()); }
 
     void value(const Json& v, int depth) {
         switch (v.type()) {
-            case Json::value_t::null: out_ += "null"; break;
-            case Json::value_t::boolean: out_ += v.get<bool>() ? "true" : "false"; break;
-            case Json::value_t::number_integer: integer(v.get<std::int64_t>()); break;
-            case Json::value_t::number_unsigned: integer(v.get<std::uint64_t>()); break;
-            case Json::value_t::number_float: append_real(out_, v.get<double>()); break;
-            case Json::value_t::string: string(v.get_ref<const std::string&>()); break;
-            case Json::value_t::array: array(v.get_ref<const Json::array_t&>(), depth + 1); break;
-            case Json::value_t::object: object(v.get_ref<const Json::object_t&>(), depth + 1); break;
-            case Json::value_t::binary:
-                if (!is_big_integer(v)) throw std::runtime_error("двоичные данные не пишутся в JSON");
-                out_ += big_integer_digits(v);
+            case Json::value_t::null: put("null", 4); break;
+            case Json::value_t::boolean:
+                if (*v.get_ptr<const Json::boolean_t*>())
+                    put("true", 4);
+                else
+                    put("false", 5);
                 break;
+            case Json::value_t::number_integer: integer(*v.get_ptr<const Json::number_integer_t*>()); break;
+            case Json::value_t::number_unsigned: integer(*v.get_ptr<const Json::number_unsigned_t*>()); break;
+            case Json::value_t::number_float:
+                reserve(kRealBufferSize);
+                p_ = write_real(p_, *v.get_ptr<const Json::number_float_t*>());
+                break;
+            case Json::value_t::string: string(*v.get_ptr<const Json::string_t*>()); break;
+            case Json::value_t::array: array(*v.get_ptr<const Json::array_t*>(), depth + 1); break;
+            case Json::value_t::object: object(*v.get_ptr<const Json::object_t*>(), depth + 1); break;
+            case Json::value_t::binary: {
+                if (!is_big_integer(v)) throw std::runtime_error("двоичные данные не пишутся в JSON");
+                const auto& digits = v.get_binary();
+                put(reinterpret_cast<const char*>(digits.data()), digits.size());
+                break;
+            }
             case Json::value_t::discarded: throw std::runtime_error("значение не задано");
         }
     }
 
-    template <typename List, typename Each>
-    void list(const List& items, int depth, Each&& each) {
+    // `each` writes one item; `after` runs between items (the streaming
+    // save hands the text on there).
+    template <typename List, typename Each, typename After>
+    void list(const List& items, int depth, Each&& each, After&& after) {
         check_depth(depth);
         if (items.empty()) {
-            out_ += "[]";
+            put("[]", 2);
             return;
         }
-        out_.push_back('[');
+        put('[');
         bool first = true;
         for (const auto& item : items) {
-            if (!first) out_.push_back(',');
+            if (!first) put(',');
             first = false;
             line(depth);
             each(item);
+            after();
         }
         line(depth - 1);
-        out_.push_back(']');
+        put(']');
     }
 
 private:
     void array(const Json::array_t& items, int depth) {
-        list(items, depth, [&](const Json& item) { value(item, depth); });
+        list(items, depth, [&](const Json& item) { value(item, depth); }, [] {});
     }
 
     void object(const Json::object_t& map, int depth) {
         check_depth(depth);
         if (map.empty()) {
-            out_ += "{}";
+            put("{}", 2);
             return;
         }
-        out_.push_back('{');
+        put('{');
         bool first = true;
         for (const auto& [key, item] : map) {
-            if (!first) out_.push_back(',');
+            if (!first) put(',');
             first = false;
             line(depth);
             string(key);
-            out_ += ": ";
+            put(": ", 2);
             value(item, depth);
         }
         line(depth - 1);
-        out_.push_back('}');
+        put('}');
     }
 
     static void check_depth(int depth) {
@@ -338,55 +375,82 @@ private:
             throw std::runtime_error("вложенность глубже " + std::to_string(MAX_DEPTH) + " уровней");
     }
 
-    void line(int depth) {
-        out_ += newline_;
-        out_.append(static_cast<size_t>(depth) * 2, ' ');
+    // Room for `n` more bytes. The string is kept larger than the text and
+    // trimmed by finish(), so that each byte is not a separate append.
+    void reserve(size_t n) {
+        if (static_cast<size_t>(end_ - p_) >= n) return;
+        const size_t used = written();
+        out_.resize(std::max({used + n, out_.size() * 2, size_t(4096)}));
+        p_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
     }
+    void put(char c) {
+        reserve(1);
+        *p_++ = c;
+    }
+    void put(const char* text, size_t n) {
+        reserve(n);
+        std::memcpy(p_, text, n);
+        p_ += n;
+    }
+
+    // A line end and the indentation of `depth`.
+    void line(int depth) { put(indent_.data(), newline_.size() + static_cast<size_t>(depth) * 2); }
 
     template <typename T>
     void integer(T n) {
-        char buf[24];
-        out_.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+        reserve(24);
+        p_ = std::to_chars(p_, p_ + 24, n).ptr;
     }
 
     void string(const std::string& s) {
         static const char hex[] = "0123456789abcdef";
-        out_.push_back('"');
-        const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-        const auto* end = p + s.size();
-        const auto* run = p;
-        while (p < end) {
-            const unsigned char c = *p;
+        // At most six bytes out for one in, plus the quotes.
+        reserve(s.size() * 6 + 2);
+        // A local cursor: stores through char* could alias the member, which
+        // would then be reloaded at every byte.
+        char* p = p_;
+        *p++ = '"';
+        const auto* in = reinterpret_cast<const unsigned char*>(s.data());
+        const auto* end = in + s.size();
+        while (in < end) {
+            const unsigned char c = *in;
             if (c < 0x80) {
                 const char code = kEscape.code[c];
-                if (code) {
-                    out_.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
-                    out_.push_back('\\');
-                    out_.push_back(code);
-                    if (code == 'u') {
-                        out_ += "00";
-                        out_.push_back(hex[c >> 4]);
-                        out_.push_back(hex[c & 0xF]);
-                    }
-                    run = ++p;
-                } else {
-                    ++p;
+                if (!code) {
+                    *p++ = static_cast<char>(c);
+                    ++in;
+                    continue;
                 }
+                *p++ = '\\';
+                *p++ = code;
+                if (code == 'u') {
+                    *p++ = '0';
+                    *p++ = '0';
+                    *p++ = hex[c >> 4];
+                    *p++ = hex[c & 0xF];
+                }
+                ++in;
                 continue;
             }
-            const size_t n = utf8_length(p, end);
+            const size_t n = utf8_length(in, end);
             if (!n)
                 throw std::runtime_error("текст не в UTF-8 (байт " +
-                                         std::to_string(p - reinterpret_cast<const unsigned char*>(s.data())) +
+                                         std::to_string(in - reinterpret_cast<const unsigned char*>(s.data())) +
                                          ")");
+            for (size_t i = 0; i < n; ++i) p[i] = static_cast<char>(in[i]);
             p += n;
+            in += n;
         }
-        out_.append(reinterpret_cast<const char*>(run), static_cast<size_t>(end - run));
-        out_.push_back('"');
+        *p++ = '"';
+        p_ = p;
     }
 
     std::string& out_;
-    const char* newline_;
+    const std::string_view newline_;
+    std::string indent_;
+    char* p_ = nullptr;
+    char* end_ = nullptr;
 };
 
 // Exact comparison of a number with another, whatever their kinds.
@@ -450,20 +514,45 @@ ParseResult parse(const char* data, size_t size) {
 
 std::string dump(const Json& value, const char* newline) {
     std::string out;
-    Writer(out, newline).value(value, 0);
+    Writer writer(out, newline);
+    writer.value(value, 0);
+    writer.finish();
     return out;
 }
 
 std::string dump_list(const RecordList& list, const char* newline) {
     std::string out;
-    Writer writer(out, newline);
-    writer.list(list, 1, [&](const Record& record) {
-        if (record)
-            writer.value(*record, 1);
-        else
-            out += "null";
+    dump_list_to(list, newline, 0, [&](std::string& piece) {
+        out = std::move(piece);
+        return true;
     });
     return out;
+}
+
+bool dump_list_to(const RecordList& list, const char* newline, size_t chunk,
+                  const std::function<bool(std::string&)>& sink) {
+    std::string out;
+    bool ok = true;
+    Writer writer(out, newline);
+    auto hand_on = [&] {
+        if (ok && chunk && writer.written() >= chunk) {
+            writer.finish();
+            ok = sink(out);
+            out.clear();
+            writer.resume();
+        }
+    };
+    writer.list(
+        list, 1,
+        [&](const Record& record) {
+            if (record)
+                writer.value(*record, 1);
+            else
+                writer.value(Json(), 1);
+        },
+        hand_on);
+    writer.finish();
+    return ok && sink(out);
 }
 
 const char* platform_newline() {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,13 @@ std::string dump(const Json& value, const char* newline = "\n");
 // Writes a list of records as one JSON array, in the same form. A null
 // pointer in the list is written as null.
 std::string dump_list(const RecordList& list, const char* newline = "\n");
+
+// The same, handed to `sink` in pieces of about `chunk` bytes (0: all at
+// once) so that a large list is never held whole; `sink` may take the
+// string's content. Stops and returns false when `sink` does; throws as
+// dump does.
+bool dump_list_to(const RecordList& list, const char* newline, size_t chunk,
+                  const std::function<bool(std::string&)>& sink);
 
 // The platform's text line end: CR LF on Windows.
 const char* platform_newline();

@@ -7,14 +7,21 @@
 
 namespace tronvel {
 
-void append_real(std::string& out, double value) {
+char* write_real(char* out, double value) {
+    auto put = [&out](const char* text, size_t n) {
+        std::memcpy(out, text, n);
+        out += n;
+    };
     if (std::isnan(value)) {
-        out += "NaN";
-        return;
+        put("NaN", 3);
+        return out;
     }
     if (std::isinf(value)) {
-        out += value > 0 ? "Infinity" : "-Infinity";
-        return;
+        if (value > 0)
+            put("Infinity", 8);
+        else
+            put("-Infinity", 9);
+        return out;
     }
 
     // Shortest round-trip digits in scientific form: [-]d[.ddd]e[+-]xx.
@@ -23,7 +30,7 @@ void append_real(std::string& out, double value) {
 
     const char* p = sci;
     if (*p == '-') {
-        out.push_back('-');
+        *out++ = '-';
         ++p;
     }
     char digits[32];
@@ -38,30 +45,37 @@ void append_real(std::string& out, double value) {
     // below 1e-4 and from 1e16 on, as Python's repr does.
     const int decpt = exponent + 1;
     if (decpt <= -4 || decpt > 16) {
-        out.push_back(digits[0]);
+        *out++ = digits[0];
         if (ndigits > 1) {
-            out.push_back('.');
-            out.append(digits + 1, static_cast<size_t>(ndigits - 1));
+            *out++ = '.';
+            put(digits + 1, static_cast<size_t>(ndigits - 1));
         }
         const int shown = decpt - 1;
-        out += shown < 0 ? "e-" : "e+";
+        put(shown < 0 ? "e-" : "e+", 2);
         const int mag = shown < 0 ? -shown : shown;
-        if (mag < 10) out.push_back('0');
-        char mag_text[8];
-        out.append(mag_text, std::to_chars(mag_text, mag_text + sizeof mag_text, mag).ptr);
+        if (mag < 10) *out++ = '0';
+        out = std::to_chars(out, out + 8, mag).ptr;
     } else if (decpt <= 0) {
-        out += "0.";
-        out.append(static_cast<size_t>(-decpt), '0');
-        out.append(digits, static_cast<size_t>(ndigits));
+        put("0.", 2);
+        std::memset(out, '0', static_cast<size_t>(-decpt));
+        out += -decpt;
+        put(digits, static_cast<size_t>(ndigits));
     } else if (decpt >= ndigits) {
-        out.append(digits, static_cast<size_t>(ndigits));
-        out.append(static_cast<size_t>(decpt - ndigits), '0');
-        out += ".0";
+        put(digits, static_cast<size_t>(ndigits));
+        std::memset(out, '0', static_cast<size_t>(decpt - ndigits));
+        out += decpt - ndigits;
+        put(".0", 2);
     } else {
-        out.append(digits, static_cast<size_t>(decpt));
-        out.push_back('.');
-        out.append(digits + decpt, static_cast<size_t>(ndigits - decpt));
+        put(digits, static_cast<size_t>(decpt));
+        *out++ = '.';
+        put(digits + decpt, static_cast<size_t>(ndigits - decpt));
     }
+    return out;
+}
+
+void append_real(std::string& out, double value) {
+    char buf[kRealBufferSize];
+    out.append(buf, write_real(buf, value));
 }
 
 std::string format_real(double value) {

@@ -14,4 +14,9 @@ std::string format_real(double value);
 // writer calls it once per number).
 void append_real(std::string& out, double value);
 
+// The same written at `out`, which must have room for kRealBufferSize
+// bytes; returns the end of what was written.
+inline constexpr int kRealBufferSize = 32;
+char* write_real(char* out, double value);
+
 }  // namespace tronvel

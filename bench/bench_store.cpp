@@ -1,0 +1,181 @@
+// Saving and loading the favourites at 1,000, 10,000 and 100,000 records.
+// bench/store_vs_python.sh runs this beside python3's json module on the
+// same files and prints the ratios.
+//
+//   bench_store --write-data=DIR   writes favorites_<n>.json into DIR and exits
+#include "history/history_manager.h"
+#include "history/json_io.h"
+
+#include <benchmark/benchmark.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using tronvel::Json;
+namespace json_io = tronvel::json_io;
+
+const int kSizes[] = {1000, 10000, 100000};
+
+// A favourite as a calculator saves it: about 750 bytes in the file.
+tronvel::Record make_favorite(int i) {
+    const std::string n = std::to_string(i);
+    return tronvel::make_record({
+        {"module", "🚛 Вельтран"},
+        {"description", "Москва → Казань, тент 20 т, рейс № " + n},
+        {"result", "Итого: " + std::to_string(41250 + i) + ".5 ₽ (ставка 58.9 ₽/км, НДС 20%)"},
+        {"params",
+         {{"distance", 700.0 + i * 0.25},
+          {"rate", 58.9},
+          {"weight", 20},
+          {"trips", 1 + i % 7},
+          {"fuel_price", 64.35},
+          {"consumption", 32.5},
+          {"tolls", 1850},
+          {"loading", "Москва, ул. Складская, 12"},
+          {"unloading", "Казань, промзона «Восток»"},
+          {"cargo", "стройматериалы \"на поддонах\""},
+          {"urgent", i % 3 == 0},
+          {"tariffs", Json::array({40250.5, 41250.5, 43900.0})},
+          {"comment", nullptr}}},
+        {"id", std::to_string(20260314000000LL + i)},
+        {"date", "14.03.2026 15:30"},
+        {"favorite", true},
+    });
+}
+
+tronvel::RecordList make_list(int count) {
+    tronvel::RecordList list;
+    list.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) list.push_back(make_favorite(i));
+    return list;
+}
+
+// One store in a temporary home, with each size's file written once.
+struct World {
+    QTemporaryDir home;
+    std::unique_ptr<HistoryManager> store;
+    std::map<int, tronvel::RecordList> lists;
+    std::map<int, std::string> texts;
+
+    World() {
+        qputenv("HOME", home.path().toUtf8());
+        store = std::make_unique<HistoryManager>();
+        for (int n : kSizes) {
+            lists[n] = make_list(n);
+            texts[n] = json_io::dump_list(lists[n], json_io::platform_newline());
+        }
+    }
+    static World& get() {
+        static World w;
+        return w;
+    }
+};
+
+void BM_Dump(benchmark::State& state) {
+    const auto& list = World::get().lists[static_cast<int>(state.range(0))];
+    for (auto _ : state) benchmark::DoNotOptimize(json_io::dump_list(list));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(World::get().texts[state.range(0)].size()));
+}
+
+void BM_SaveFavorites(benchmark::State& state) {
+    World& w = World::get();
+    w.store->favorites = w.lists[static_cast<int>(state.range(0))];
+    for (auto _ : state) w.store->save_favorites();
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(w.texts[state.range(0)].size()));
+}
+
+void BM_Parse(benchmark::State& state) {
+    const std::string& text = World::get().texts[static_cast<int>(state.range(0))];
+    for (auto _ : state) {
+        json_io::ParseResult result = json_io::parse(text.data(), text.size());
+        benchmark::DoNotOptimize(result);
+        // Freeing the result is not part of reading (nor is it in python's
+        // timing); nlohmann's destructor is slow on many small containers.
+        state.PauseTiming();
+        result = {};
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+void BM_LoadFavorites(benchmark::State& state) {
+    World& w = World::get();
+    QFile::remove(w.store->favorites_file);
+    QFile file(w.store->favorites_file);
+    file.open(QIODevice::WriteOnly);
+    const std::string& text = w.texts[static_cast<int>(state.range(0))];
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    file.close();
+    for (auto _ : state) {
+        auto list = w.store->load_favorites();
+        if (list.size() != static_cast<size_t>(state.range(0))) state.SkipWithError("wrong size");
+        benchmark::DoNotOptimize(list);
+        state.PauseTiming();
+        list.clear();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+// The floor: RapidJSON reading the same bytes with the documented flags and
+// building nothing.
+void BM_BareSax(benchmark::State& state) {
+    const std::string& text = World::get().texts[static_cast<int>(state.range(0))];
+    constexpr unsigned flags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag |
+                               rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+    for (auto _ : state) {
+        rapidjson::BaseReaderHandler<> nothing;
+        rapidjson::MemoryStream stream(text.data(), text.size());
+        rapidjson::Reader reader;
+        if (!reader.Parse<flags>(stream, nothing)) state.SkipWithError("parse failed");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int n : kSizes) b->Arg(n);
+    b->Unit(benchmark::kMillisecond)->MinTime(0.5);
+}
+
+BENCHMARK(BM_Dump)->Apply(sizes);
+BENCHMARK(BM_SaveFavorites)->Apply(sizes);
+BENCHMARK(BM_Parse)->Apply(sizes);
+BENCHMARK(BM_LoadFavorites)->Apply(sizes);
+BENCHMARK(BM_BareSax)->Apply(sizes);
+
+int write_data(const char* dir) {
+    QDir().mkpath(QString::fromUtf8(dir));
+    for (int n : kSizes) {
+        const std::string text = json_io::dump_list(make_list(n));
+        const std::string path = std::string(dir) + "/favorites_" + std::to_string(n) + ".json";
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size()) return 1;
+        std::fclose(f);
+        std::printf("%s %zu bytes\n", path.c_str(), text.size());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* prefix = "--write-data=";
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0) return write_data(argv[i] + std::strlen(prefix));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
