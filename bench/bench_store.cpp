@@ -3,9 +3,6 @@
 // same files and prints the ratios.
 //
 //   bench_store --write-data=DIR   writes favorites_<n>.json into DIR and exits
-#include "history/history_manager.h"
-#include "history/json_io.h"
-
 #include <benchmark/benchmark.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -13,12 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+
+#include "history/history_manager.h"
+#include "history/json_io.h"
 
 namespace {
 
@@ -33,7 +32,8 @@ tronvel::Record make_favorite(int i) {
     return tronvel::make_record({
         {"module", "🚛 Вельтран"},
         {"description", "Москва → Казань, тент 20 т, рейс № " + n},
-        {"result", "Итого: " + std::to_string(41250 + i) + ".5 ₽ (ставка 58.9 ₽/км, НДС 20%)"},
+        {"result",
+         "Итого: " + std::to_string(41250 + i) + ".5 ₽ (ставка 58.9 ₽/км, НДС 20%)"},
         {"params",
          {{"distance", 700.0 + i * 0.25},
           {"rate", 58.9},
@@ -85,14 +85,16 @@ struct World {
 void BM_Dump(benchmark::State& state) {
     const auto& list = World::get().lists[static_cast<int>(state.range(0))];
     for (auto _ : state) benchmark::DoNotOptimize(json_io::dump_list(list));
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(World::get().texts[state.range(0)].size()));
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<int64_t>(World::get().texts[state.range(0)].size()));
 }
 
 void BM_SaveFavorites(benchmark::State& state) {
     World& w = World::get();
     w.store->favorites = w.lists[static_cast<int>(state.range(0))];
     for (auto _ : state) w.store->save_favorites();
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(w.texts[state.range(0)].size()));
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<int64_t>(w.texts[state.range(0)].size()));
 }
 
 void BM_Parse(benchmark::State& state) {
@@ -133,7 +135,8 @@ void BM_LoadFavorites(benchmark::State& state) {
 void BM_BareSax(benchmark::State& state) {
     const std::string& text = World::get().texts[static_cast<int>(state.range(0))];
     constexpr unsigned flags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag |
-                               rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+                               rapidjson::kParseIterativeFlag |
+                               rapidjson::kParseValidateEncodingFlag;
     for (auto _ : state) {
         rapidjson::BaseReaderHandler<> nothing;
         rapidjson::MemoryStream stream(text.data(), text.size());
@@ -172,7 +175,8 @@ int write_data(const char* dir) {
 int main(int argc, char** argv) {
     const char* prefix = "--write-data=";
     for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0) return write_data(argv[i] + std::strlen(prefix));
+        if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0)
+            return write_data(argv[i] + std::strlen(prefix));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,16 +1,15 @@
 #include "history/history_manager.h"
 
-#include "app/logging.h"
-#include "app/user_folders.h"
-#include "history/json_io.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <algorithm>
 #include <stdexcept>
+
+#include "app/logging.h"
+#include "app/user_folders.h"
+#include "history/json_io.h"
 
 namespace {
 
@@ -29,7 +28,9 @@ const Json& member_of(const HistoryManager::Record& record, const char* key) {
     return it == record->end() ? null_json() : *it;
 }
 
-QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString two(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 // Digits by hand: the stamps must not depend on the locale.
 std::string stamp_id(const QDateTime& t) {
@@ -49,7 +50,9 @@ std::string stamp_date(const QDateTime& t) {
         .toStdString();
 }
 
-QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
 
 }  // namespace
 
@@ -72,7 +75,8 @@ HistoryManager::HistoryManager(QObject* parent, Clock clock)
     history = load_history();
     favorites = load_favorites();
 
-    logging::info(logging::MAIN, QStringLiteral("Файлы пользователя сохраняются в: ") + user_folder);
+    logging::info(logging::MAIN,
+                  QStringLiteral("Файлы пользователя сохраняются в: ") + user_folder);
     logging::info(logging::MAIN,
                   QStringLiteral("Загружено записей истории: %1").arg(history.size()));
     logging::info(logging::MAIN, QStringLiteral("Загружено избранного: %1").arg(favorites.size()));
@@ -117,7 +121,8 @@ HistoryManager::RecordList HistoryManager::load_file(const QString& path, const 
         const size_t have = bytes.size();
         bytes.resize(have + kChunk);
         const qint64 got = file.read(bytes.data() + have, kChunk);
-        if (got < 0) return fail(QStringLiteral("ошибка чтения %1: %2").arg(path, file.errorString()));
+        if (got < 0)
+            return fail(QStringLiteral("ошибка чтения %1: %2").arg(path, file.errorString()));
         bytes.resize(have + static_cast<size_t>(got));
         if (got == 0) break;
     }
@@ -205,8 +210,9 @@ bool HistoryManager::set_aside(const QString& path, const ListFile& texts) {
 
 void HistoryManager::add_to_history(const Record& calculation) {
     if (!calculation || !calculation->is_object()) {
-        logging::error(logging::MAIN,
-                       QStringLiteral("Ошибка сохранения истории: запись не является JSON-объектом"));
+        logging::error(
+            logging::MAIN,
+            QStringLiteral("Ошибка сохранения истории: запись не является JSON-объектом"));
         return;
     }
     // A newest entry that is not a map counts as one without params.
@@ -224,8 +230,9 @@ void HistoryManager::add_to_history(const Record& calculation) {
 
 bool HistoryManager::add_to_favorites(const Record& calculation) {
     if (!calculation || !calculation->is_object()) {
-        logging::error(logging::MAIN,
-                       QStringLiteral("Ошибка сохранения избранного: запись не является JSON-объектом"));
+        logging::error(
+            logging::MAIN,
+            QStringLiteral("Ошибка сохранения избранного: запись не является JSON-объектом"));
         return false;
     }
     // A missing id, and any entry that is not a map, count as a null id.
@@ -245,7 +252,8 @@ void remove_by_id(HistoryManager::RecordList& list, const std::string& calc_id) 
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const HistoryManager::Record& r) {
                                   const Json& id = member_of(r, "id");
-                                  return id.is_string() && id.get_ref<const std::string&>() == calc_id;
+                                  return id.is_string() &&
+                                         id.get_ref<const std::string&>() == calc_id;
                               }),
                list.end());
 }

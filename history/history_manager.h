@@ -1,13 +1,12 @@
 #pragma once
 
-#include "history/record.h"
-
 #include <QDateTime>
 #include <QObject>
 #include <QString>
-
 #include <functional>
 #include <string>
+
+#include "history/record.h"
 
 // The history store: the newest 50 calculations and the favourites, each
 // list mirrored in a JSON file of its own under the user root folder.

@@ -1,15 +1,13 @@
 #include "history/json_io.h"
 
-#include "history/number_format.h"
-
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -18,6 +16,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "history/number_format.h"
 
 namespace tronvel::json_io {
 namespace {
@@ -32,10 +32,10 @@ ObjectVector& members(Json& object) {
 
 // ---------------------------------------------------------------- reading
 
-constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag |
-                                 rapidjson::kParseIterativeFlag |
-                                 rapidjson::kParseValidateEncodingFlag |
-                                 rapidjson::kParseNumbersAsStringsFlag;
+constexpr unsigned kParseFlags =
+    rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag |
+    rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
+    rapidjson::kParseNumbersAsStringsFlag;
 
 // Beyond this many members, a map is checked for repeated keys through a
 // hash index, so that a huge hand-made map still reads in linear time.
@@ -66,7 +66,8 @@ bool overflows(std::string_view text) {
     const size_t point = mantissa.find('.');
     std::string_view int_part = mantissa.substr(0, point);
     if (int_part != "0") return exp + static_cast<long long>(int_part.size()) > 0;
-    std::string_view frac = point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
+    std::string_view frac =
+        point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
     const size_t first = frac.find_first_not_of('0');
     if (first == std::string_view::npos) return false;  // zero: cannot be out of range
     return exp - static_cast<long long>(first) > 0;
@@ -136,7 +137,8 @@ public:
         Json array(Json::value_t::array);
         auto& out = array.get_ref<Json::array_t&>();
         out.reserve(pending_.size() - frame.start);
-        for (size_t i = frame.start; i < pending_.size(); ++i) out.push_back(std::move(pending_[i].second));
+        for (size_t i = frame.start; i < pending_.size(); ++i)
+            out.push_back(std::move(pending_[i].second));
         pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(frame.start), pending_.end());
         key_ = std::move(frame.key);
         return add(std::move(array));
@@ -176,7 +178,8 @@ private:
     bool surrogate_free(const char* str, size_t len) {
         const char* p = str;
         const char* end = str + len;
-        while ((p = static_cast<const char*>(std::memchr(p, '\xED', static_cast<size_t>(end - p))))) {
+        while (
+            (p = static_cast<const char*>(std::memchr(p, '\xED', static_cast<size_t>(end - p))))) {
             if (p + 1 < end && static_cast<unsigned char>(p[1]) >= 0xA0) {
                 error = "одиночный суррогатный код в строке";
                 return false;
@@ -269,13 +272,13 @@ size_t utf8_length(const unsigned char* p, const unsigned char* end) {
     if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
     if (c >= 0xE0 && c <= 0xEF) {
         if (!cont(1) || !cont(2)) return 0;
-        if (c == 0xE0 && p[1] < 0xA0) return 0;  // overlong
+        if (c == 0xE0 && p[1] < 0xA0) return 0;   // overlong
         if (c == 0xED && p[1] >= 0xA0) return 0;  // surrogate
         return 3;
     }
     if (c >= 0xF0 && c <= 0xF4) {
         if (!cont(1) || !cont(2) || !cont(3)) return 0;
-        if (c == 0xF0 && p[1] < 0x90) return 0;  // overlong
+        if (c == 0xF0 && p[1] < 0x90) return 0;   // overlong
         if (c == 0xF4 && p[1] >= 0x90) return 0;  // above U+10FFFF
         return 4;
     }
@@ -297,29 +300,43 @@ public:
 
     void value(const Json& v, int depth) {
         switch (v.type()) {
-            case Json::value_t::null: put("null", 4); break;
+            case Json::value_t::null:
+                put("null", 4);
+                break;
             case Json::value_t::boolean:
                 if (*v.get_ptr<const Json::boolean_t*>())
                     put("true", 4);
                 else
                     put("false", 5);
                 break;
-            case Json::value_t::number_integer: integer(*v.get_ptr<const Json::number_integer_t*>()); break;
-            case Json::value_t::number_unsigned: integer(*v.get_ptr<const Json::number_unsigned_t*>()); break;
+            case Json::value_t::number_integer:
+                integer(*v.get_ptr<const Json::number_integer_t*>());
+                break;
+            case Json::value_t::number_unsigned:
+                integer(*v.get_ptr<const Json::number_unsigned_t*>());
+                break;
             case Json::value_t::number_float:
                 reserve(kRealBufferSize);
                 p_ = write_real(p_, *v.get_ptr<const Json::number_float_t*>());
                 break;
-            case Json::value_t::string: string(*v.get_ptr<const Json::string_t*>()); break;
-            case Json::value_t::array: array(*v.get_ptr<const Json::array_t*>(), depth + 1); break;
-            case Json::value_t::object: object(*v.get_ptr<const Json::object_t*>(), depth + 1); break;
+            case Json::value_t::string:
+                string(*v.get_ptr<const Json::string_t*>());
+                break;
+            case Json::value_t::array:
+                array(*v.get_ptr<const Json::array_t*>(), depth + 1);
+                break;
+            case Json::value_t::object:
+                object(*v.get_ptr<const Json::object_t*>(), depth + 1);
+                break;
             case Json::value_t::binary: {
-                if (!is_big_integer(v)) throw std::runtime_error("двоичные данные не пишутся в JSON");
+                if (!is_big_integer(v))
+                    throw std::runtime_error("двоичные данные не пишутся в JSON");
                 const auto& digits = v.get_binary();
                 put(reinterpret_cast<const char*>(digits.data()), digits.size());
                 break;
             }
-            case Json::value_t::discarded: throw std::runtime_error("значение не задано");
+            case Json::value_t::discarded:
+                throw std::runtime_error("значение не задано");
         }
     }
 
@@ -347,7 +364,8 @@ public:
 
 private:
     void array(const Json::array_t& items, int depth) {
-        list(items, depth, [&](const Json& item) { value(item, depth); }, [] {});
+        list(
+            items, depth, [&](const Json& item) { value(item, depth); }, [] {});
     }
 
     void object(const Json::object_t& map, int depth) {
@@ -372,7 +390,8 @@ private:
 
     static void check_depth(int depth) {
         if (depth > MAX_DEPTH)
-            throw std::runtime_error("вложенность глубже " + std::to_string(MAX_DEPTH) + " уровней");
+            throw std::runtime_error("вложенность глубже " + std::to_string(MAX_DEPTH) +
+                                     " уровней");
     }
 
     // Room for `n` more bytes. The string is kept larger than the text and
@@ -435,9 +454,9 @@ private:
             }
             const size_t n = utf8_length(in, end);
             if (!n)
-                throw std::runtime_error("текст не в UTF-8 (байт " +
-                                         std::to_string(in - reinterpret_cast<const unsigned char*>(s.data())) +
-                                         ")");
+                throw std::runtime_error(
+                    "текст не в UTF-8 (байт " +
+                    std::to_string(in - reinterpret_cast<const unsigned char*>(s.data())) + ")");
             for (size_t i = 0; i < n; ++i) p[i] = static_cast<char>(in[i]);
             p += n;
             in += n;
@@ -483,14 +502,18 @@ bool numbers_equal(const Json& a, const Json& b) {
                static_cast<std::uint64_t>(d) == i.get<std::uint64_t>();
     }
     // Both integers; an int64 and a uint64 meet only at non-negative values.
-    if (ta == tb) return ta == T::number_integer ? a.get<std::int64_t>() == b.get<std::int64_t>()
-                                                 : a.get<std::uint64_t>() == b.get<std::uint64_t>();
+    if (ta == tb)
+        return ta == T::number_integer ? a.get<std::int64_t>() == b.get<std::int64_t>()
+                                       : a.get<std::uint64_t>() == b.get<std::uint64_t>();
     const std::int64_t s = ta == T::number_integer ? a.get<std::int64_t>() : b.get<std::int64_t>();
-    const std::uint64_t u = ta == T::number_integer ? b.get<std::uint64_t>() : a.get<std::uint64_t>();
+    const std::uint64_t u =
+        ta == T::number_integer ? b.get<std::uint64_t>() : a.get<std::uint64_t>();
     return s >= 0 && static_cast<std::uint64_t>(s) == u;
 }
 
-bool is_numeric(const Json& v) { return v.is_number() || is_big_integer(v); }
+bool is_numeric(const Json& v) {
+    return v.is_number() || is_big_integer(v);
+}
 
 }  // namespace
 
@@ -508,7 +531,8 @@ ParseResult parse(const char* data, size_t size) {
     }
     // The stream reads a NUL byte as its end, so "[1]\0junk" would pass.
     if (stream.Tell() != size)
-        return {std::nullopt, QStringLiteral("лишние данные после документа (байт %1)").arg(stream.Tell())};
+        return {std::nullopt,
+                QStringLiteral("лишние данные после документа (байт %1)").arg(stream.Tell())};
     return {std::move(builder.root), QString()};
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "history/record.h"
-
 #include <QByteArray>
 #include <QString>
-
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "history/record.h"
 
 namespace tronvel::json_io {
 

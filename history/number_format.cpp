@@ -26,7 +26,8 @@ char* write_real(char* out, double value) {
 
     // Shortest round-trip digits in scientific form: [-]d[.ddd]e[+-]xx.
     char sci[64];
-    const char* end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    const char* end =
+        std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
 
     const char* p = sci;
     if (*p == '-') {

@@ -1,14 +1,13 @@
 // The history store: its files, its lists and its log lines.
-#include "history/history_manager.h"
-#include "history/json_io.h"
-#include "support/test_support.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
-
 #include <memory>
+
+#include "history/history_manager.h"
+#include "history/json_io.h"
+#include "support/test_support.h"
 
 using tronvel::Json;
 using tronvel::Record;
@@ -32,10 +31,14 @@ void write_file(const QString& path, const QByteArray& bytes) {
     QCOMPARE(f.write(bytes), qint64(bytes.size()));
 }
 
-Record rec(const char* text) { return tronvel::make_record(Json::parse(text)); }
+Record rec(const char* text) {
+    return tronvel::make_record(Json::parse(text));
+}
 
 // A file's list as read by an independent parser.
-Json file_json(const QString& path) { return Json::parse(read_file(path).toStdString()); }
+Json file_json(const QString& path) {
+    return Json::parse(read_file(path).toStdString());
+}
 
 // One test's world: its own home folder, the log lines and a clock it sets.
 struct Env {
@@ -43,7 +46,9 @@ struct Env {
     test_support::LogCapture log;
     QDateTime time = kNoon;
 
-    QString history_path() const { return home.data() + QStringLiteral("/recent_calculations.json"); }
+    QString history_path() const {
+        return home.data() + QStringLiteral("/recent_calculations.json");
+    }
     QString favorites_path() const { return home.data() + QStringLiteral("/favorites.json"); }
     QString path(const QString& which) const {
         return which == QLatin1String("history") ? history_path() : favorites_path();
@@ -74,7 +79,8 @@ private slots:
                            QStringLiteral("main - INFO - Загружено избранного: 0")}
             << 0 << 0;
         QTest::newRow("both files, elements kept as they are")
-            << QByteArray("[{\"id\": \"2\"}, \"hand-edited\", 42]") << QByteArray("[{\"id\": \"1\"}]")
+            << QByteArray("[{\"id\": \"2\"}, \"hand-edited\", 42]")
+            << QByteArray("[{\"id\": \"1\"}]")
             << QStringList{folder, QStringLiteral("main - INFO - Загружено записей истории: 3"),
                            QStringLiteral("main - INFO - Загружено избранного: 1")}
             << 3 << 1;
@@ -121,13 +127,16 @@ private slots:
             if (lines[i] == folder_line_prefix())
                 QCOMPARE(got[i], lines[i] + QDir::toNativeSeparators(env.home.data()));
             else if (lines[i].endsWith(QLatin1String(": ")))
-                QVERIFY2(got[i].startsWith(lines[i]) && got[i].size() > lines[i].size(), qPrintable(got[i]));
+                QVERIFY2(got[i].startsWith(lines[i]) && got[i].size() > lines[i].size(),
+                         qPrintable(got[i]));
             else
                 QCOMPARE(got[i], lines[i]);
         }
         // Loading never writes, not even an unreadable file.
-        QCOMPARE(read_file(env.history_path()), history.isEmpty() ? QByteArray("<missing>") : history);
-        QCOMPARE(read_file(env.favorites_path()), favorites.isEmpty() ? QByteArray("<missing>") : favorites);
+        QCOMPARE(read_file(env.history_path()),
+                 history.isEmpty() ? QByteArray("<missing>") : history);
+        QCOMPARE(read_file(env.favorites_path()),
+                 favorites.isEmpty() ? QByteArray("<missing>") : favorites);
     }
 
     void loaded_elements_survive_a_save() {
@@ -160,10 +169,12 @@ private slots:
                                         << "recent_calculations.json.broken-20260314-153005";
         QTest::newRow("history holding a map") << "history" << QByteArray("{\"a\": 1}") << QString()
                                                << "recent_calculations.json.broken-20260314-153005";
-        QTest::newRow("a folder in place of the history") << "history" << QByteArray() << QString()
-                                                          << "recent_calculations.json.broken-20260314-153005";
-        QTest::newRow("favourites not utf-8") << "favorites" << QByteArray("[\"\xc0\"]") << QString()
-                                              << "favorites.json.broken-20260314-153005";
+        QTest::newRow("a folder in place of the history")
+            << "history" << QByteArray() << QString()
+            << "recent_calculations.json.broken-20260314-153005";
+        QTest::newRow("favourites not utf-8")
+            << "favorites" << QByteArray("[\"\xc0\"]") << QString()
+            << "favorites.json.broken-20260314-153005";
         QTest::newRow("name already taken")
             << "favorites" << QByteArray("[") << "favorites.json.broken-20260314-153005"
             << "favorites.json.broken-20260314-153005-2";
@@ -181,7 +192,8 @@ private slots:
             QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
         else
             write_file(path, content);
-        if (!name_taken.isEmpty()) write_file(env.home.data() + QLatin1Char('/') + name_taken, "older");
+        if (!name_taken.isEmpty())
+            write_file(env.home.data() + QLatin1Char('/') + name_taken, "older");
 
         auto store = env.store();
         env.time = kNoon;  // the name carries the time of the save
@@ -201,15 +213,18 @@ private slots:
         else
             QCOMPARE(read_file(aside), content);
         const QString list_name = which == QLatin1String("history") ? QStringLiteral("истории")
-                                                                   : QStringLiteral("избранного");
-        QCOMPARE(env.log.messages(), QStringList{QStringLiteral("main - WARNING - Прежний файл %1 сохранён под именем: %2")
-                                                     .arg(list_name, QDir::toNativeSeparators(aside))});
+                                                                    : QStringLiteral("избранного");
+        QCOMPARE(
+            env.log.messages(),
+            QStringList{QStringLiteral("main - WARNING - Прежний файл %1 сохранён под именем: %2")
+                            .arg(list_name, QDir::toNativeSeparators(aside))});
         QCOMPARE(file_json(path).size(), size_t(1));
 
         // The next save just replaces the new file.
         add(R"({"id": "2", "params": {"n": 2}})");
         QCOMPARE(file_json(path).size(), size_t(2));
-        QCOMPARE(QDir(env.home.data()).entryList({QStringLiteral("*.broken-*")}).size(), name_taken.isEmpty() ? 1 : 2);
+        QCOMPARE(QDir(env.home.data()).entryList({QStringLiteral("*.broken-*")}).size(),
+                 name_taken.isEmpty() ? 1 : 2);
     }
 
     // Each add either goes in first, stamped and saved, or is dropped
@@ -219,22 +234,30 @@ private slots:
         QTest::addColumn<QByteArray>("adds");    // a list of records added in turn
         QTest::addColumn<QString>("kept");       // per add: + kept, - dropped
         QTest::newRow("same params as the newest")
-            << QByteArray() << QByteArray(R"([{"params": {"a": 1}}, {"params": {"a": 1}}])") << "+-";
+            << QByteArray() << QByteArray(R"([{"params": {"a": 1}}, {"params": {"a": 1}}])")
+            << "+-";
         QTest::newRow("same params in another order and kind")
-            << QByteArray() << QByteArray(R"([{"params": {"a": 3, "b": [1, {"c": 2}]}}, {"params": {"b": [1.0, {"c": 2}], "a": 3.0}}])")
+            << QByteArray()
+            << QByteArray(
+                   R"([{"params": {"a": 3, "b": [1, {"c": 2}]}}, {"params": {"b": [1.0, {"c": 2}], "a": 3.0}}])")
             << "+-";
         QTest::newRow("A, B, then A again")
-            << QByteArray() << QByteArray(R"([{"params": {"a": 1}}, {"params": {"a": 2}}, {"params": {"a": 1}}])")
+            << QByteArray()
+            << QByteArray(R"([{"params": {"a": 1}}, {"params": {"a": 2}}, {"params": {"a": 1}}])")
             << "+++";
         QTest::newRow("differs only outside params")
-            << QByteArray() << QByteArray(R"([{"params": 1, "result": "x"}, {"params": 1, "result": "y"}])") << "+-";
-        QTest::newRow("two without params") << QByteArray() << QByteArray(R"([{"module": "a"}, {"module": "b"}])")
-                                            << "+-";
-        QTest::newRow("null params and none") << QByteArray() << QByteArray(R"([{"params": null}, {}])") << "+-";
-        QTest::newRow("no params, then empty params") << QByteArray() << QByteArray(R"([{}, {"params": {}}])")
-                                                      << "++";
+            << QByteArray()
+            << QByteArray(R"([{"params": 1, "result": "x"}, {"params": 1, "result": "y"}])")
+            << "+-";
+        QTest::newRow("two without params")
+            << QByteArray() << QByteArray(R"([{"module": "a"}, {"module": "b"}])") << "+-";
+        QTest::newRow("null params and none")
+            << QByteArray() << QByteArray(R"([{"params": null}, {}])") << "+-";
+        QTest::newRow("no params, then empty params")
+            << QByteArray() << QByteArray(R"([{}, {"params": {}}])") << "++";
         QTest::newRow("text differs by case")
-            << QByteArray() << QByteArray(R"([{"params": {"a": "Я"}}, {"params": {"a": "я"}}])") << "++";
+            << QByteArray() << QByteArray(R"([{"params": {"a": "Я"}}, {"params": {"a": "я"}}])")
+            << "++";
         QTest::newRow("equal to a loaded newest entry")
             << QByteArray(R"([{"id": "1", "params": {"a": 1}}, {"id": "0"}])")
             << QByteArray(R"([{"params": {"a": 1.0}}])") << "-";
@@ -277,7 +300,8 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("new keys go last")
             << kNoon << QByteArray(R"({"module": "m", "params": {}})")
-            << QByteArray(R"({"module":"m","params":{},"id":"20260314153005","date":"14.03.2026 15:30"})");
+            << QByteArray(
+                   R"({"module":"m","params":{},"id":"20260314153005","date":"14.03.2026 15:30"})");
         QTest::newRow("earlier values replaced in place")
             << kNoon << QByteArray(R"({"id": "old", "module": "m", "date": 5})")
             << QByteArray(R"({"id":"20260314153005","module":"m","date":"14.03.2026 15:30"})");
@@ -316,11 +340,13 @@ private slots:
         Env env;
         // Each record's params name it; the file is newest first.
         Json file = Json::array();
-        for (int n = loaded - 1; n >= 0; --n) file.push_back({{"id", std::to_string(n)}, {"params", {{"n", n}}}});
+        for (int n = loaded - 1; n >= 0; --n)
+            file.push_back({{"id", std::to_string(n)}, {"params", {{"n", n}}}});
         if (loaded) write_file(env.history_path(), QByteArray::fromStdString(file.dump()));
         auto store = env.store();
         QCOMPARE(int(store->history.size()), loaded);
-        for (int n = loaded; n < loaded + added; ++n) store->add_to_history(tronvel::make_record({{"params", {{"n", n}}}}));
+        for (int n = loaded; n < loaded + added; ++n)
+            store->add_to_history(tronvel::make_record({{"params", {{"n", n}}}}));
 
         const int total = loaded + added;
         QCOMPARE(int(store->history.size()), HistoryManager::HISTORY_LIMIT);
@@ -348,7 +374,8 @@ private slots:
         // A favourite that never was in the history keeps what it has.
         Record b = rec(R"({"id": "own", "module": "m"})");
         QVERIFY(store->add_to_favorites(b));
-        QCOMPARE(QByteArray::fromStdString(b->dump()), QByteArray(R"({"id":"own","module":"m","favorite":true})"));
+        QCOMPARE(QByteArray::fromStdString(b->dump()),
+                 QByteArray(R"({"id":"own","module":"m","favorite":true})"));
         QVERIFY(store->favorites.front() == b);
     }
 
@@ -357,11 +384,13 @@ private slots:
         QTest::addColumn<QByteArray>("first");   // made a favourite first; empty: none
         QTest::addColumn<QByteArray>("second");  // then refused
         QTest::addColumn<bool>("same_record");   // the second is the first again
-        QTest::newRow("the same record again") << QByteArray() << QByteArray(R"({"id": "1"})") << QByteArray() << true;
+        QTest::newRow("the same record again")
+            << QByteArray() << QByteArray(R"({"id": "1"})") << QByteArray() << true;
         QTest::newRow("another record with that id")
-            << QByteArray() << QByteArray(R"({"id": "1"})") << QByteArray(R"({"id": "1", "x": 2})") << false;
-        QTest::newRow("a second without id")
-            << QByteArray() << QByteArray(R"({"module": "a"})") << QByteArray(R"({"module": "b"})") << false;
+            << QByteArray() << QByteArray(R"({"id": "1"})") << QByteArray(R"({"id": "1", "x": 2})")
+            << false;
+        QTest::newRow("a second without id") << QByteArray() << QByteArray(R"({"module": "a"})")
+                                             << QByteArray(R"({"module": "b"})") << false;
         QTest::newRow("without id, a loaded favourite not a map")
             << QByteArray(R"([7])") << QByteArray() << QByteArray(R"({"module": "b"})") << false;
     }
@@ -408,11 +437,13 @@ private slots:
         QTest::addColumn<QByteArray>("loaded");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("every entry with the id")
-            << QByteArray(R"([{"id": "5"}, {"id": "4"}, {"id": "5", "n": 2}])") << QByteArray(R"([{"id":"4"}])");
+            << QByteArray(R"([{"id": "5"}, {"id": "4"}, {"id": "5", "n": 2}])")
+            << QByteArray(R"([{"id":"4"}])");
         QTest::newRow("an unknown id still rewrites the file")
             << QByteArray(R"([{"id": "4"}])") << QByteArray(R"([{"id":"4"}])");
         QTest::newRow("entries not maps and ids not text stay")
-            << QByteArray(R"(["5", 5, {"id": 5}, {"id": "5"}, {}])") << QByteArray(R"(["5",5,{"id":5},{}])");
+            << QByteArray(R"(["5", 5, {"id": 5}, {"id": "5"}, {}])")
+            << QByteArray(R"(["5",5,{"id":5},{}])");
     }
 
     void removal() {
@@ -424,7 +455,8 @@ private slots:
             write_file(env.favorites_path(), loaded);
             auto store = env.store();
             write_file(env.path(which), kMarker);
-            const QString other = which == QLatin1String("history") ? QStringLiteral("favorites") : QStringLiteral("history");
+            const QString other = which == QLatin1String("history") ? QStringLiteral("favorites")
+                                                                    : QStringLiteral("history");
             write_file(env.path(other), kMarker);
             if (which == QLatin1String("history"))
                 store->remove_from_history("5");
@@ -433,7 +465,8 @@ private slots:
             QCOMPARE(QByteArray::fromStdString(file_json(env.path(which)).dump()), expected);
             // The other list is left alone, in memory and on disk.
             QCOMPARE(read_file(env.path(other)), kMarker);
-            const auto& untouched = which == QLatin1String("history") ? store->favorites : store->history;
+            const auto& untouched =
+                which == QLatin1String("history") ? store->favorites : store->history;
             QCOMPARE(untouched.size(), Json::parse(loaded.toStdString()).size());
         }
     }
@@ -455,8 +488,10 @@ private slots:
         Env env;
         auto store = env.store();
         store->add_to_history(
-            rec("{\"module\": \"🚛 Вельтран\", \"description\": \"Москва — Казань ❤️\", \"params\": "
-                "{\"distance\": 700.0, \"trips\": 3, \"note\": \"\\\"в кавычках\\\"\\n\", \"stops\": [], "
+            rec("{\"module\": \"🚛 Вельтран\", \"description\": \"Москва — Казань ❤️\", "
+                "\"params\": "
+                "{\"distance\": 700.0, \"trips\": 3, \"note\": \"\\\"в кавычках\\\"\\n\", "
+                "\"stops\": [], "
                 "\"extra\": {}}}"));
         const QByteArray expected =
             "[\n"
@@ -517,9 +552,11 @@ private slots:
 
         const QStringList lines = env.log.messages();
         QCOMPARE(lines.size(), 1);
-        const QString prefix = history ? QStringLiteral("main - ERROR - Ошибка сохранения истории: ")
-                                       : QStringLiteral("main - ERROR - Ошибка сохранения избранного: ");
-        QVERIFY2(lines[0].startsWith(prefix) && lines[0].size() > prefix.size(), qPrintable(lines[0]));
+        const QString prefix =
+            history ? QStringLiteral("main - ERROR - Ошибка сохранения истории: ")
+                    : QStringLiteral("main - ERROR - Ошибка сохранения избранного: ");
+        QVERIFY2(lines[0].startsWith(prefix) && lines[0].size() > prefix.size(),
+                 qPrintable(lines[0]));
         // The change stays in memory; the old file stays whole.
         QCOMPARE((history ? store->history : store->favorites).front(), bad);
         if (!folder_replaced) {
@@ -541,7 +578,9 @@ private slots:
     }
 
 private:
-    static QString folder_line_prefix() { return QStringLiteral("main - INFO - Файлы пользователя сохраняются в: "); }
+    static QString folder_line_prefix() {
+        return QStringLiteral("main - INFO - Файлы пользователя сохраняются в: ");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestHistoryManager)

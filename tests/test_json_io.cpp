@@ -1,13 +1,12 @@
 // The JSON reader and writer, with python3's json module as the oracle.
-#include "history/json_io.h"
-
 #include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
-
 #include <cmath>
 #include <limits>
 #include <random>
+
+#include "history/json_io.h"
 
 using tronvel::Json;
 namespace json_io = tronvel::json_io;
@@ -86,15 +85,22 @@ public:
 
     Json value(int depth) {
         switch (pick(depth > 0 ? 9 : 7)) {
-            case 0: return nullptr;
-            case 1: return pick(2) == 1;
-            case 2: return integer();
+            case 0:
+                return nullptr;
+            case 1:
+                return pick(2) == 1;
+            case 2:
+                return integer();
             case 3:
-            case 4: return real();
+            case 4:
+                return real();
             case 5:
-            case 6: return text();
-            case 7: return map(depth - 1);
-            default: return array(depth - 1);
+            case 6:
+                return text();
+            case 7:
+                return map(depth - 1);
+            default:
+                return array(depth - 1);
         }
     }
 
@@ -115,39 +121,79 @@ private:
 
     Json integer() {
         switch (pick(5)) {
-            case 0: return static_cast<std::int64_t>(pick(2001)) - 1000;
-            case 1: return static_cast<std::int64_t>(rng_());
-            case 2: return static_cast<std::uint64_t>(rng_()) | (1ULL << 63);
-            case 3: return json_io::make_big_integer((pick(2) ? "-" : "") + std::string(1, '1' + pick(9)) +
-                                                     digits(19 + pick(30)));
-            default: return std::numeric_limits<std::int64_t>::min();
+            case 0:
+                return static_cast<std::int64_t>(pick(2001)) - 1000;
+            case 1:
+                return static_cast<std::int64_t>(rng_());
+            case 2:
+                return static_cast<std::uint64_t>(rng_()) | (1ULL << 63);
+            case 3:
+                return json_io::make_big_integer(
+                    (pick(2) ? "-" : "") + std::string(1, '1' + pick(9)) + digits(19 + pick(30)));
+            default:
+                return std::numeric_limits<std::int64_t>::min();
         }
     }
 
     Json real() {
-        static const double special[] = {700.0, 3.5, 1e-05, 1e-4, 1e16, 1e15, -0.0, 0.0,
+        static const double special[] = {700.0,
+                                         3.5,
+                                         1e-05,
+                                         1e-4,
+                                         1e16,
+                                         1e15,
+                                         -0.0,
+                                         0.0,
                                          std::numeric_limits<double>::quiet_NaN(),
                                          std::numeric_limits<double>::infinity(),
-                                         -std::numeric_limits<double>::infinity(), 5e-324,
-                                         std::numeric_limits<double>::max(), 0.1 + 0.2,
-                                         9999999999999998.0, 123456789012345678.0};
+                                         -std::numeric_limits<double>::infinity(),
+                                         5e-324,
+                                         std::numeric_limits<double>::max(),
+                                         0.1 + 0.2,
+                                         9999999999999998.0,
+                                         123456789012345678.0};
         switch (pick(4)) {
-            case 0: return special[pick(sizeof special / sizeof special[0])];
+            case 0:
+                return special[pick(sizeof special / sizeof special[0])];
             case 1: {
                 double d;
                 const std::uint64_t bits = rng_();
                 std::memcpy(&d, &bits, sizeof d);
                 return d;
             }
-            case 2: return std::round(std::uniform_real_distribution<double>(-1e6, 1e6)(rng_) * 100) / 100;
-            default: return std::ldexp(std::uniform_real_distribution<double>(1, 2)(rng_), pick(200) - 100);
+            case 2:
+                return std::round(std::uniform_real_distribution<double>(-1e6, 1e6)(rng_) * 100) /
+                       100;
+            default:
+                return std::ldexp(std::uniform_real_distribution<double>(1, 2)(rng_),
+                                  pick(200) - 100);
         }
     }
 
     std::string text() {
-        static const char* const pieces[] = {
-            "а", "Ж", "ё", "Вельтран", "🚛", "❤️", "🇷🇺", "中", "\xe2\x80\xa8", "\xc2\xa0", "é",
-            "\"", "\\", "/", "\x7f", "\xf4\x8f\xbf\xbf", "a", "Z", "0", " ", "{", "]", ":"};
+        static const char* const pieces[] = {"а",
+                                             "Ж",
+                                             "ё",
+                                             "Вельтран",
+                                             "🚛",
+                                             "❤️",
+                                             "🇷🇺",
+                                             "中",
+                                             "\xe2\x80\xa8",
+                                             "\xc2\xa0",
+                                             "é",
+                                             "\"",
+                                             "\\",
+                                             "/",
+                                             "\x7f",
+                                             "\xf4\x8f\xbf\xbf",
+                                             "a",
+                                             "Z",
+                                             "0",
+                                             " ",
+                                             "{",
+                                             "]",
+                                             ":"};
         std::string s;
         const int n = pick(12);
         for (int i = 0; i < n; ++i) {
@@ -202,18 +248,20 @@ private slots:
         QTest::newRow("-0.0") << Json(-0.0) << QByteArray("-0.0");
         QTest::newRow("0.1+0.2") << Json(0.1 + 0.2) << QByteArray("0.30000000000000004");
         QTest::newRow("smallest") << Json(5e-324) << QByteArray("5e-324");
-        QTest::newRow("largest") << Json(1.7976931348623157e308) << QByteArray("1.7976931348623157e+308");
+        QTest::newRow("largest") << Json(1.7976931348623157e308)
+                                 << QByteArray("1.7976931348623157e+308");
         QTest::newRow("1.5e-300") << Json(1.5e-300) << QByteArray("1.5e-300");
         QTest::newRow("NaN") << Json(std::nan("")) << QByteArray("NaN");
         QTest::newRow("Infinity") << Json(HUGE_VAL) << QByteArray("Infinity");
         QTest::newRow("-Infinity") << Json(-HUGE_VAL) << QByteArray("-Infinity");
-        QTest::newRow("int64 min") << Json(std::numeric_limits<std::int64_t>::min())
-                                   << QByteArray("-9223372036854775808");
+        QTest::newRow("int64 min")
+            << Json(std::numeric_limits<std::int64_t>::min()) << QByteArray("-9223372036854775808");
         QTest::newRow("uint64 max") << Json(std::numeric_limits<std::uint64_t>::max())
                                     << QByteArray("18446744073709551615");
         QTest::newRow("big integer") << json_io::make_big_integer("-123456789012345678901234567890")
                                      << QByteArray("-123456789012345678901234567890");
-        QTest::newRow("cyrillic and emoji") << Json("Вельтран 🚛 ❤️") << QByteArray("\"Вельтран 🚛 ❤️\"");
+        QTest::newRow("cyrillic and emoji") << Json("Вельтран 🚛 ❤️")
+                                            << QByteArray("\"Вельтран 🚛 ❤️\"");
         QTest::newRow("quote and backslash") << Json("a\"b\\c/") << QByteArray("\"a\\\"b\\\\c/\"");
         QTest::newRow("short escapes") << Json("\b\f\n\r\t") << QByteArray("\"\\b\\f\\n\\r\\t\"");
         QTest::newRow("other controls") << Json(std::string("\x00\x01\x1f\x7f", 4))
@@ -221,14 +269,15 @@ private slots:
         QTest::newRow("line separator") << Json("\xe2\x80\xa8") << QByteArray("\"\xe2\x80\xa8\"");
         QTest::newRow("literals") << Json::array({nullptr, true, false})
                                   << QByteArray("[\n  null,\n  true,\n  false\n]");
-        QTest::newRow("empty containers") << Json::array({Json::array(), Json::object()})
-                                          << QByteArray("[\n  [],\n  {}\n]");
+        QTest::newRow("empty containers")
+            << Json::array({Json::array(), Json::object()}) << QByteArray("[\n  [],\n  {}\n]");
         Json nested = Json::object();
         nested["z"] = Json::array({1, Json::object({{"b", Json::array()}})});
         nested["a"] = Json::object();
         QTest::newRow("nested, key order kept")
             << nested
-            << QByteArray("{\n  \"z\": [\n    1,\n    {\n      \"b\": []\n    }\n  ],\n  \"a\": {}\n}");
+            << QByteArray(
+                   "{\n  \"z\": [\n    1,\n    {\n      \"b\": []\n    }\n  ],\n  \"a\": {}\n}");
     }
 
     void writes_like_python() {
@@ -270,7 +319,8 @@ private slots:
     // What python3 writes from its own random data reads back and writes
     // again byte for byte: kinds, exact reals and text all survive.
     void reads_what_python_writes() {
-        QFile file(QStringLiteral(TRONVEL_SOURCE_DIR "/tests/fixtures/json/python_random_records.py"));
+        QFile file(
+            QStringLiteral(TRONVEL_SOURCE_DIR "/tests/fixtures/json/python_random_records.py"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString script = QString::fromUtf8(file.readAll());
         for (int seed = 1; seed <= 6; ++seed) {
@@ -291,19 +341,23 @@ private slots:
         QTest::newRow("real with exponent") << QByteArray("7E2") << QByteArray("700.0");
         QTest::newRow("minus zero integer") << QByteArray("-0") << QByteArray("0");
         QTest::newRow("minus zero real") << QByteArray("-0.0") << QByteArray("-0.0");
-        QTest::newRow("exact real") << QByteArray("0.30000000000000004") << QByteArray("0.30000000000000004");
+        QTest::newRow("exact real")
+            << QByteArray("0.30000000000000004") << QByteArray("0.30000000000000004");
         QTest::newRow("many digits") << QByteArray("3.14159265358979323846264338327950288")
                                      << QByteArray("3.141592653589793");
         QTest::newRow("overflow") << QByteArray("[10e308, -99.9E+307]")
                                   << QByteArray("[\n  Infinity,\n  -Infinity\n]");
-        QTest::newRow("underflow") << QByteArray("[1e-400, -0.000001e-999]") << QByteArray("[\n  0.0,\n  -0.0\n]");
+        QTest::newRow("underflow")
+            << QByteArray("[1e-400, -0.000001e-999]") << QByteArray("[\n  0.0,\n  -0.0\n]");
         QTest::newRow("subnormal") << QByteArray("4.9e-324") << QByteArray("5e-324");
         QTest::newRow("words") << QByteArray("[NaN,Infinity,-Infinity]")
                                << QByteArray("[\n  NaN,\n  Infinity,\n  -Infinity\n]");
-        QTest::newRow("int64 edge") << QByteArray("[-9223372036854775808, 18446744073709551615]")
-                                    << QByteArray("[\n  -9223372036854775808,\n  18446744073709551615\n]");
-        QTest::newRow("beyond 64 bits") << QByteArray("[18446744073709551616, -9223372036854775809]")
-                                        << QByteArray("[\n  18446744073709551616,\n  -9223372036854775809\n]");
+        QTest::newRow("int64 edge")
+            << QByteArray("[-9223372036854775808, 18446744073709551615]")
+            << QByteArray("[\n  -9223372036854775808,\n  18446744073709551615\n]");
+        QTest::newRow("beyond 64 bits")
+            << QByteArray("[18446744073709551616, -9223372036854775809]")
+            << QByteArray("[\n  18446744073709551616,\n  -9223372036854775809\n]");
         QTest::newRow("escapes") << QByteArray("\"\\u00e9\\ud83d\\ude9b\\/\\u0000\"")
                                  << QByteArray("\"é🚛/\\u0000\"");
         QTest::newRow("duplicate keys") << QByteArray("{\"a\":1,\"b\":2,\"a\":3}")
@@ -323,7 +377,8 @@ private slots:
     void duplicate_keys_in_a_large_map() {
         // Past the size where the reader switches to a hash index.
         QByteArray text = "{";
-        for (int i = 0; i < 40; ++i) text += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+        for (int i = 0; i < 40; ++i)
+            text += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
         text += "\"k3\":\"last\",\"k39\":null}";
         const json_io::ParseResult r = json_io::parse(text);
         QVERIFY2(r.value, qPrintable(r.error));
@@ -331,7 +386,8 @@ private slots:
         QCOMPARE(r.value->begin().key(), std::string("k0"));
         QCOMPARE((*r.value)["k3"], Json("last"));
         QVERIFY((*r.value)["k39"].is_null());
-        QCOMPARE(QByteArray::fromStdString(json_io::dump(*r.value)), run_python(kPythonRedump, text));
+        QCOMPARE(QByteArray::fromStdString(json_io::dump(*r.value)),
+                 run_python(kPythonRedump, text));
     }
 
     void rejects_data() {
@@ -379,13 +435,15 @@ private slots:
     }
 
     void nesting_limit() {
-        const QByteArray deepest = QByteArray(json_io::MAX_DEPTH, '[') + QByteArray(json_io::MAX_DEPTH, ']');
+        const QByteArray deepest =
+            QByteArray(json_io::MAX_DEPTH, '[') + QByteArray(json_io::MAX_DEPTH, ']');
         const json_io::ParseResult r = json_io::parse(deepest);
         QVERIFY2(r.value, qPrintable(r.error));
         // The writer takes what the reader takes, and refuses one level more.
         const std::string written = json_io::dump(*r.value);
         QVERIFY(json_io::parse(written.data(), written.size()).value);
-        QVERIFY_EXCEPTION_THROWN(json_io::dump(nested_arrays(json_io::MAX_DEPTH + 1)), std::runtime_error);
+        QVERIFY_EXCEPTION_THROWN(json_io::dump(nested_arrays(json_io::MAX_DEPTH + 1)),
+                                 std::runtime_error);
         // A list of records counts as one level.
         tronvel::RecordList list{tronvel::make_record(nested_arrays(json_io::MAX_DEPTH))};
         QVERIFY_EXCEPTION_THROWN(json_io::dump_list(list), std::runtime_error);
@@ -430,19 +488,23 @@ private slots:
         QTest::addColumn<QByteArray>("a");
         QTest::addColumn<QByteArray>("b");
         QTest::addColumn<bool>("equal");
-        QTest::newRow("maps in any key order") << QByteArray("{\"a\":1,\"b\":[2,{\"c\":3,\"d\":4}]}")
-                                               << QByteArray("{\"b\":[2,{\"d\":4,\"c\":3}],\"a\":1}") << true;
+        QTest::newRow("maps in any key order")
+            << QByteArray("{\"a\":1,\"b\":[2,{\"c\":3,\"d\":4}]}")
+            << QByteArray("{\"b\":[2,{\"d\":4,\"c\":3}],\"a\":1}") << true;
         QTest::newRow("3 and 3.0") << QByteArray("{\"n\":3}") << QByteArray("{\"n\":3.0}") << true;
         QTest::newRow("0 and -0.0") << QByteArray("0") << QByteArray("-0.0") << true;
-        QTest::newRow("uint64 and int64") << QByteArray("18446744073709551615") << QByteArray("-1") << false;
+        QTest::newRow("uint64 and int64")
+            << QByteArray("18446744073709551615") << QByteArray("-1") << false;
         QTest::newRow("2^53+1 and 2^53 as real")
             << QByteArray("9007199254740993") << QByteArray("9007199254740992.0") << false;
         QTest::newRow("int64 max and 2^63 as real")
             << QByteArray("9223372036854775807") << QByteArray("9223372036854775808.0") << false;
-        QTest::newRow("big integer and the same") << QByteArray("123456789012345678901234567890")
-                                                  << QByteArray("123456789012345678901234567890") << true;
-        QTest::newRow("big integer and another") << QByteArray("123456789012345678901234567890")
-                                                 << QByteArray("123456789012345678901234567891") << false;
+        QTest::newRow("big integer and the same")
+            << QByteArray("123456789012345678901234567890")
+            << QByteArray("123456789012345678901234567890") << true;
+        QTest::newRow("big integer and another")
+            << QByteArray("123456789012345678901234567890")
+            << QByteArray("123456789012345678901234567891") << false;
         QTest::newRow("big integer and the exact real")
             << QByteArray("1000000000000000019884624838656") << QByteArray("1e30") << true;
         QTest::newRow("big integer and a near real")
@@ -451,16 +513,18 @@ private slots:
         QTest::newRow("true and 1") << QByteArray("true") << QByteArray("1") << false;
         QTest::newRow("array order") << QByteArray("[1,2]") << QByteArray("[2,1]") << false;
         QTest::newRow("array length") << QByteArray("[1,2]") << QByteArray("[1,2,3]") << false;
-        QTest::newRow("text case") << QByteArray("\"Вельтран\"") << QByteArray("\"вельтран\"") << false;
+        QTest::newRow("text case")
+            << QByteArray("\"Вельтран\"") << QByteArray("\"вельтран\"") << false;
         QTest::newRow("null and empty map") << QByteArray("null") << QByteArray("{}") << false;
         QTest::newRow("empty map and empty array") << QByteArray("{}") << QByteArray("[]") << false;
-        QTest::newRow("a missing key") << QByteArray("{\"a\":1,\"b\":2}") << QByteArray("{\"a\":1,\"c\":2}")
-                                       << false;
+        QTest::newRow("a missing key")
+            << QByteArray("{\"a\":1,\"b\":2}") << QByteArray("{\"a\":1,\"c\":2}") << false;
         QByteArray wide_a = "{", wide_b = "{";
         for (int i = 0; i < 30; ++i) {
-            wide_a += (i ? "," : "") + QByteArray("\"k") + QByteArray::number(i) + "\":" + QByteArray::number(i);
-            wide_b += (i ? "," : "") + QByteArray("\"k") + QByteArray::number(29 - i) + "\":" +
-                      QByteArray::number(29 - i);
+            wide_a += (i ? "," : "") + QByteArray("\"k") + QByteArray::number(i) +
+                      "\":" + QByteArray::number(i);
+            wide_b += (i ? "," : "") + QByteArray("\"k") + QByteArray::number(29 - i) +
+                      "\":" + QByteArray::number(29 - i);
         }
         QTest::newRow("wide maps in reverse order") << wide_a + "}" << wide_b + "}" << true;
         QTest::newRow("wide maps, one value differs")

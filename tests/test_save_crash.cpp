@@ -1,17 +1,16 @@
 // A child saving the favourites in a loop is killed at random moments; the
 // file must hold one whole list every time, the old one or the new one.
-#include "crash/save_crash_lists.h"
-#include "history/json_io.h"
-#include "support/test_support.h"
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
-
 #include <chrono>
 #include <random>
 #include <thread>
+
+#include "crash/save_crash_lists.h"
+#include "history/json_io.h"
+#include "support/test_support.h"
 
 namespace json_io = tronvel::json_io;
 
@@ -23,8 +22,10 @@ private slots:
         test_support::TempHome home;
         const QString child = QStringLiteral(TRONVEL_BINARY_DIR "/save_crash_child");
         QVERIFY2(QFile::exists(child), qPrintable(child));
-        const QByteArray short_text = QByteArray::fromStdString(json_io::dump_list(save_crash::short_list()));
-        const QByteArray long_text = QByteArray::fromStdString(json_io::dump_list(save_crash::long_list()));
+        const QByteArray short_text =
+            QByteArray::fromStdString(json_io::dump_list(save_crash::short_list()));
+        const QByteArray long_text =
+            QByteArray::fromStdString(json_io::dump_list(save_crash::long_list()));
         const QString path = home.data() + QStringLiteral("/favorites.json");
 
         std::mt19937 rng(20260314);
@@ -35,7 +36,8 @@ private slots:
             p.setStandardErrorFile(QProcess::nullDevice());
             p.start(child, QStringList());
             QVERIFY(p.waitForStarted());
-            while (!p.canReadLine()) QVERIFY2(p.waitForReadyRead(10000), "the child never got ready");
+            while (!p.canReadLine())
+                QVERIFY2(p.waitForReadyRead(10000), "the child never got ready");
             std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
             p.kill();
             QVERIFY(p.waitForFinished(10000));
@@ -44,23 +46,27 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QByteArray bytes = f.readAll();
             const json_io::ParseResult parsed = json_io::parse(bytes);
-            QVERIFY2(parsed.value, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(parsed.error)));
+            QVERIFY2(parsed.value,
+                     qPrintable(QStringLiteral("round %1: %2").arg(round).arg(parsed.error)));
             if (bytes == short_text)
                 ++saw_short;
             else if (bytes == long_text)
                 ++saw_long;
             else
-                QFAIL(qPrintable(QStringLiteral("round %1: neither list (%2 bytes)").arg(round).arg(bytes.size())));
+                QFAIL(qPrintable(QStringLiteral("round %1: neither list (%2 bytes)")
+                                     .arg(round)
+                                     .arg(bytes.size())));
 
             // A kill mid-save leaves the temporary file behind; clear it so
             // the rounds don't fill the disk.
-            for (const QString& name : QDir(home.data()).entryList({QStringLiteral("favorites.json.*")}, QDir::Files)) {
+            for (const QString& name :
+                 QDir(home.data()).entryList({QStringLiteral("favorites.json.*")}, QDir::Files)) {
                 ++leftovers;
                 QFile::remove(home.data() + QLatin1Char('/') + name);
             }
         }
-        qInfo("short list %d times, long list %d times, %d temporary files left by kills", saw_short, saw_long,
-              leftovers);
+        qInfo("short list %d times, long list %d times, %d temporary files left by kills",
+              saw_short, saw_long, leftovers);
         // Kills landed in both phases of the loop.
         QVERIFY(saw_short > 0 && saw_long > 0);
     }

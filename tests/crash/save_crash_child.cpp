@@ -1,9 +1,9 @@
 // Saves the favourites over and over, alternating two lists, until killed.
 // Says "ready" once both lists have been written.
+#include <cstdio>
+
 #include "crash/save_crash_lists.h"
 #include "history/history_manager.h"
-
-#include <cstdio>
 
 int main() {
     HistoryManager store;

@@ -24,7 +24,11 @@ inline tronvel::RecordList make_list(int count, const std::string& tag) {
     return list;
 }
 
-inline tronvel::RecordList short_list() { return make_list(5, "короткий"); }
-inline tronvel::RecordList long_list() { return make_list(8000, "длинный"); }
+inline tronvel::RecordList short_list() {
+    return make_list(5, "короткий");
+}
+inline tronvel::RecordList long_list() {
+    return make_list(8000, "длинный");
+}
 
 }  // namespace save_crash

@@ -1,10 +1,10 @@
 // libFuzzer target: the JSON reader on arbitrary bytes. Whatever it accepts
 // must be writable, and what is written must read back to the same text.
-#include "history/json_io.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
+
+#include "history/json_io.h"
 
 namespace json_io = tronvel::json_io;
 
