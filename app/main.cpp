@@ -7,7 +7,11 @@
 #include "shell/splash_screen.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
+
+#include <exception>
+#include <memory>
 
 int main(int argc, char* argv[]) {
     tronvel::start_logging();
@@ -24,8 +28,21 @@ int main(int argc, char* argv[]) {
     app.processEvents();
     QTimer::singleShot(2000, Qt::PreciseTimer, &splash, &QWidget::close);
 
-    MainWindow window;
-    splash.finish(&window);
-    window.show();
+    // The main window's construction fails only when the user folders cannot
+    // be made; say why instead of ending silently.
+    std::unique_ptr<MainWindow> window;
+    try {
+        window = std::make_unique<MainWindow>();
+    } catch (const std::exception& e) {
+        const QString why = QString::fromUtf8(e.what());
+        tronvel::logging::error(tronvel::logging::MAIN,
+                                QStringLiteral("Не удалось запустить программу: ") + why);
+        splash.close();
+        QMessageBox::critical(nullptr, QStringLiteral("Ошибка"),
+                              QStringLiteral("Не удалось запустить программу:\n") + why);
+        return 1;
+    }
+    splash.finish(window.get());
+    window->show();
     return app.exec();
 }
