@@ -22,11 +22,12 @@ QString ensure_directories() {
     const QString root = tronvel::user_root_folder();
     for (const char* name : {"logs", "exports", "data", "temp"}) {
         const QString path = QDir::toNativeSeparators(QDir(root).filePath(QString::fromLatin1(name)));
-        if (!QDir().mkpath(path))
+        if (QDir().mkpath(path))
+            tronvel::logging::info(tronvel::logging::MAIN,
+                                   QStringLiteral("Папка пользователя создана: ") + path);
+        else
             tronvel::logging::error(tronvel::logging::MAIN,
                                     QStringLiteral("Не удалось создать папку: ") + path);
-        tronvel::logging::info(tronvel::logging::MAIN,
-                               QStringLiteral("Папка пользователя создана: ") + path);
     }
     tronvel::logging::info(tronvel::logging::MAIN, QStringLiteral("Поиск модулей будет в: ") +
                                                        tronvel::default_modules_folder() +

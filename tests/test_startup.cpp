@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -25,20 +26,21 @@ QString read_text(const QString& path) {
 
 // Runs the program under `home` until it reports that it is running, then
 // ends it. Returns what it wrote to standard error.
-QString run_program_once(const QString& home) {
+QString run_program_once(const QString& home,
+                         const QByteArray& until = QByteArrayLiteral("Программа запущена")) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     // Another working folder: the plug-in folder must not depend on it.
-    p.setWorkingDirectory(home);
+    p.setWorkingDirectory(QFileInfo(home).isDir() ? home : QDir::tempPath());
     p.start(QStringLiteral(TRONVEL_BINARY_DIR "/tronvel"), QStringList());
     if (!p.waitForStarted(10000)) return {};
     QByteArray err;
     QElapsedTimer t;
     t.start();
-    while (!err.contains("Программа запущена") && t.elapsed() < 20000) {
+    while (!err.contains(until) && t.elapsed() < 20000) {
         p.waitForReadyRead(200);
         err += p.readAllStandardError();
     }
@@ -60,6 +62,7 @@ private slots:
     void ensure_directories_under_empty_home();
     void program_appends_its_log();
     void unwritable_log_goes_to_stderr();
+    void no_user_folders_is_reported();
 };
 
 void TestStartup::log_line_layout() {
@@ -181,6 +184,22 @@ void TestStartup::unwritable_log_goes_to_stderr() {
     const QString err = run_program_once(home.path());
     QVERIFY2(err.contains(QStringLiteral("Не удалось открыть файл журнала")), qPrintable(err));
     QVERIFY(err.contains(QStringLiteral("Программа запущена")));
+}
+
+void TestStartup::no_user_folders_is_reported() {
+    // A home that is a plain file: no folder can be made under it.
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home-is-a-file"));
+    QFile file(home);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString err = run_program_once(home, QByteArrayLiteral("Не удалось запустить программу"));
+    QVERIFY2(err.contains(QStringLiteral("Не удалось создать папку журнала")), qPrintable(err));
+    QVERIFY(err.contains(QStringLiteral(" - main - ERROR - Не удалось запустить программу: ")));
+    QVERIFY(!err.contains(QStringLiteral("Программа запущена")));
+    // A folder that could not be made is not reported as made.
+    QVERIFY(err.contains(QStringLiteral(" - main - ERROR - Не удалось создать папку: ")));
+    QVERIFY(!err.contains(QStringLiteral("Папка пользователя создана: ")));
 }
 
 QTEST_MAIN(TestStartup)
