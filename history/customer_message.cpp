@@ -1,5 +1,7 @@
 #include "history/customer_message.h"
 
+#include "history/json_io.h"
+
 #include <QStringList>
 #include <charconv>
 #include <cmath>
@@ -33,8 +35,10 @@ const Json* find_in(const Json* map, const char* key) {
 std::optional<double> number_in(const Json* value) {
     if (!value) return std::nullopt;
     if (value->is_number()) return value->get<double>();
-    if (!value->is_string()) return std::nullopt;
-    const std::string& text = value->get_ref<const std::string&>();
+    // An integer beyond 64 bits is still a number.
+    const std::string digits = json_io::big_integer_digits(*value);
+    if (!value->is_string() && digits.empty()) return std::nullopt;
+    const std::string& text = digits.empty() ? value->get_ref<const std::string&>() : digits;
     const char* blanks = " \t\r\n";
     const size_t first = text.find_first_not_of(blanks);
     if (first == std::string::npos) return std::nullopt;

@@ -16,6 +16,7 @@
 #include "app/settings.h"
 #include "build_config.h"
 #include "history/history_manager.h"
+#include "history/json_io.h"
 
 #if TRONVEL_HAVE_XLSXWRITER
 #include <xlsxwriter.h>
@@ -232,8 +233,15 @@ Cell make_cell(const Json& value, Sheet& sheet, std::size_t row, int column) {
         case Json::value_t::object:
             fail(sheet_place(sheet.name, row, column) +
                  QStringLiteral(": словарь (JSON-объект) не может храниться в ячейке"));
-        case Json::value_t::array:
         case Json::value_t::binary:
+            // An integer beyond 64 bits: the nearest spreadsheet number.
+            if (tronvel::json_io::is_big_integer(value)) {
+                cell.number = std::strtod(tronvel::json_io::big_integer_digits(value).c_str(), nullptr);
+                cell.kind = Cell::Kind::Number;
+                return cell;
+            }
+            [[fallthrough]];
+        case Json::value_t::array:
             fail(sheet_place(sheet.name, row, column) +
                  QStringLiteral(": список (JSON-массив) не может храниться в ячейке"));
     }

@@ -1,5 +1,7 @@
 #include "history/message_format.h"
 
+#include "history/json_io.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -61,6 +63,10 @@ QString as_stored(const Json& value) {
             return QString::number(value.get<std::uint64_t>());
         case Json::value_t::number_float:
             return QString::fromStdString(format_real(value.get<double>()));
+        case Json::value_t::binary:
+            if (json_io::is_big_integer(value))
+                return QString::fromStdString(json_io::big_integer_digits(value));
+            [[fallthrough]];
         default:
             // Text that is not UTF-8 must not make the dump throw.
             return QString::fromStdString(

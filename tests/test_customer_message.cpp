@@ -6,6 +6,7 @@
 
 #include "app/settings.h"
 #include "history/customer_message.h"
+#include "history/json_io.h"
 #include "history/message_format.h"
 
 using tronvel::Json;
@@ -105,6 +106,10 @@ void TestCustomerMessage::as_stored_data() {
     QTest::newRow("integer") << rec("3") << "3";
     QTest::newRow("negative integer") << rec("-5") << "-5";
     QTest::newRow("largest unsigned") << rec("18446744073709551615") << "18446744073709551615";
+    // Read from a file, an integer beyond 64 bits keeps its digits.
+    QTest::newRow("integer beyond 64 bits")
+        << *tronvel::json_io::parse(QByteArrayLiteral("123456789012345678901234567890")).value
+        << "123456789012345678901234567890";
     QTest::newRow("real with no fraction") << rec("700.0") << "700.0";
     QTest::newRow("real") << rec("3.5") << "3.5";
     QTest::newRow("small real") << rec("0.00001") << "1e-05";

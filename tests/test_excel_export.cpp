@@ -13,6 +13,7 @@
 
 #include "app/settings.h"
 #include "history/history_manager.h"
+#include "history/json_io.h"
 #include "support/test_support.h"
 
 #ifdef Q_OS_UNIX
@@ -201,6 +202,10 @@ private slots:
             << QByteArray(R"({"result":1500})") << 3 << "int" << QVariant(1500.0);
         QTest::newRow("real result")
             << QByteArray(R"({"result":2.5})") << 3 << "float" << QVariant(2.5);
+        // A number still, to the 16 significant digits the writer keeps.
+        QTest::newRow("integer beyond 64 bits")
+            << QByteArray(R"({"result":123456789012345678901234567890})") << 3 << "float"
+            << QVariant(1.234567890123457e29);
         QTest::newRow("numeric text stays text")
             << QByteArray(R"({"result":"1500"})") << 3 << "str" << QVariant("1500");
         QTest::newRow("boolean") << QByteArray(R"({"result":true})") << 3 << "bool"
@@ -239,8 +244,10 @@ private slots:
         QFETCH(QVariant, value);
         test_support::TempHome home;
         HistoryManager store;
-        store.history = {tronvel::make_record(Json::parse(record.constData()))};
-        store.favorites = {tronvel::make_record(Json::parse(record.constData()))};
+        // Read as the store reads its files.
+        const Json parsed = *tronvel::json_io::parse(record).value;
+        store.history = {tronvel::make_record(parsed)};
+        store.favorites = {tronvel::make_record(parsed)};
         QTemporaryDir out;
         const QString path = out.filePath(QStringLiteral("kinds.xlsx"));
         store.export_to_excel(path);
