@@ -1,15 +1,20 @@
 #include "shell/main_page.h"
 
+#include <QEvent>
+#include <QFont>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
+#include <QMargins>
+#include <QPair>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVector>
 
 #include "app/settings.h"
 #include "history/favorites_widget.h"
@@ -38,10 +43,85 @@ const QString BUTTON_STYLE = QStringLiteral(
     " font-size: 11pt; font-weight: bold; padding: 8px; margin-top: 5px; }"
     "QPushButton:hover { background-color: #1565C0; }");
 
+// A word-wrapped label that remembers its height for the last few widths.
+// QLabel lays its text out again at every height-for-width query, and while the
+// window takes its size the page's layouts ask the same widths over and over;
+// with a colour emoji font every layout decodes the emoji bitmaps anew.
+class WrappedLabel : public QLabel {
+public:
+    WrappedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setWordWrap(true); }
+
+    int heightForWidth(int width) const override {
+        const Inputs now = inputs();
+        if (!(now == inputs_)) {
+            inputs_ = now;
+            heights_.clear();
+        }
+        for (const auto& known : heights_) {
+            if (known.first == width) return known.second;
+        }
+        const int height = QLabel::heightForWidth(width);
+        if (heights_.size() == MAX_WIDTHS) heights_.removeFirst();
+        heights_.append({width, height});
+        return height;
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::FontChange:
+            case QEvent::StyleChange:
+            case QEvent::ContentsRectChange:
+            case QEvent::ScreenChangeInternal:
+                heights_.clear();
+                break;
+            default:
+                break;
+        }
+        return QLabel::event(e);
+    }
+
+private:
+    static constexpr int MAX_WIDTHS = 8;
+
+    // Everything besides the width that the text's height depends on.
+    struct Inputs {
+        QString text;
+        QFont font;
+        QMargins margins;
+        Qt::Alignment alignment;
+        int margin = 0;
+        int indent = 0;
+        int minimum_width = 0;
+        bool wrap = false;
+        bool operator==(const Inputs& o) const {
+            return text == o.text && font == o.font && margins == o.margins &&
+                   alignment == o.alignment && margin == o.margin && indent == o.indent &&
+                   minimum_width == o.minimum_width && wrap == o.wrap;
+        }
+    };
+
+    Inputs inputs() const {
+        return {text(),   font(),   contentsMargins(), alignment(),
+                margin(), indent(), minimumWidth(),    wordWrap()};
+    }
+
+    mutable Inputs inputs_;
+    mutable QVector<QPair<int, int>> heights_;
+};
+
 QLabel* styled_label(const QString& text, const char* name, const QString& style, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setStyleSheet(style);
+    return label;
+}
+
+QLabel* wrapped_label(const QString& text, const char* name, const QString& style,
+                      QWidget* parent) {
+    auto* label = new WrappedLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    if (!style.isEmpty()) label->setStyleSheet(style);
     return label;
 }
 
@@ -76,14 +156,12 @@ QFrame* build_info_frame(QWidget* parent) {
     auto* layout = new QHBoxLayout(frame);
     layout->addWidget(
         styled_label(QStringLiteral("💡"), "info_icon", QStringLiteral("font-size: 24px;"), frame));
-    auto* text = new QLabel(
+    QLabel* text = wrapped_label(
         QStringLiteral(
             "Тронвел v0.3.0 — сохраняйте расчёты в избранное, возвращайтесь к ним позже, "
             "копируйте в Max и экспортируйте историю в Excel. Калькуляторы открываются в "
             "отдельных окнах. Для отдыха есть игры: Флотиса и Картуна."),
-        frame);
-    text->setObjectName(QStringLiteral("info_text"));
-    text->setWordWrap(true);
+        "info_text", QString(), frame);
     layout->addWidget(text, 1);
     return frame;
 }
@@ -233,11 +311,9 @@ QFrame* build_module_card(QObject* module, const Launch& launch, QWidget* parent
     layout->addLayout(title_row);
 
     if (contract::has_description(module)) {
-        QLabel* description =
-            styled_label(contract::description(module), "card_description",
-                         QStringLiteral("color: #666; font-size: 11pt; margin: 5px 0;"), card);
-        description->setWordWrap(true);
-        layout->addWidget(description);
+        layout->addWidget(
+            wrapped_label(contract::description(module), "card_description",
+                          QStringLiteral("color: #666; font-size: 11pt; margin: 5px 0;"), card));
     }
 
     auto* features = new QWidget(card);
@@ -245,11 +321,9 @@ QFrame* build_module_card(QObject* module, const Launch& launch, QWidget* parent
     auto* features_layout = new QVBoxLayout(features);
     features_layout->setContentsMargins(10, 5, 10, 5);
     for (const QString& line : feature_lines(name)) {
-        QLabel* label =
-            styled_label(line, "card_feature",
-                         QStringLiteral("color: #333; font-size: 10pt; padding: 2px 0;"), features);
-        label->setWordWrap(true);
-        features_layout->addWidget(label);
+        features_layout->addWidget(wrapped_label(
+            line, "card_feature", QStringLiteral("color: #333; font-size: 10pt; padding: 2px 0;"),
+            features));
     }
     layout->addWidget(features);
 
@@ -358,6 +432,11 @@ void MainWindow::load_main_content() {
             contract::guarded(name, QStringLiteral("run"), logging::MAIN, this,
                               [module] { contract::call(module, "run"); });
         });
+    // Polished now, the page is polished once more by the window's style sheet
+    // and keeps the sizes measured then. Left unpolished, it is measured with
+    // its first fonts when the style sheet arrives and again after the first
+    // polish at show, the favourites list included, item by item.
+    for (QWidget* widget : main_content->findChildren<QWidget*>()) widget->ensurePolished();
 }
 
 void MainWindow::open_calculation(const tronvel::Record& calculation) {
