@@ -71,13 +71,41 @@ tronvel::Json id_of(const tronvel::Json& record) {
     return it == record.end() ? tronvel::Json() : *it;
 }
 
-QString button_style(const char* background, const char* hover, const char* font) {
+// The row buttons' looks, by object name. They sit in the table's style
+// sheet, parsed once, rather than in 200 sheets of their own parsed at every
+// fill; for the buttons the effect is the same, as nothing nearer sets them.
+QString button_rule(const char* name, const char* background, const char* hover, const char* font) {
     return QStringLiteral(
-               "QPushButton { background-color: %1; color: white; border: none;"
-               " border-radius: 4px; %3 }"
-               "QPushButton:hover { background-color: %2; }")
-        .arg(QLatin1String(background), QLatin1String(hover), QLatin1String(font));
+               "QPushButton#%1 { background-color: %2; color: white; border: none;"
+               " border-radius: 4px; %4 }"
+               "QPushButton#%1:hover { background-color: %3; }")
+        .arg(QLatin1String(name), QLatin1String(background), QLatin1String(hover),
+             QLatin1String(font));
 }
+
+QString action_button_rules() {
+    return button_rule("row_open", "#1976D2", "#1565C0", "font-size: 18px;") +
+           button_rule("row_unfavorite", "#FFA000", "#FF8F00",
+                       "font-size: 20px; font-weight: bold;") +
+           button_rule("row_favorite", "#757575", "#1976D2", "font-size: 20px;") +
+           button_rule("row_copy", "#00A3FF", "#0090E0", "font-size: 18px;") +
+           button_rule("row_delete", "#dc3545", "#c82333", "font-size: 18px;");
+}
+
+// A row button has a fixed size; answering the size hint without measuring
+// its emoji spares a glyph load per button and fill.
+class ActionButton : public QPushButton {
+public:
+    static constexpr int SIDE = 42;
+    ActionButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+        setFixedSize(SIDE, SIDE);
+        // No icon, but an explicit size keeps every option query off the
+        // style sheet engine.
+        setIconSize(QSize(16, 16));
+    }
+    QSize sizeHint() const override { return {SIDE, SIDE}; }
+    QSize minimumSizeHint() const override { return {SIDE, SIDE}; }
+};
 
 // Holds off the deletion of a pressed button's actions widget while its
 // command runs. The command's reload hands the widget to deleteLater, and a
@@ -145,12 +173,14 @@ void HistoryWindow::setup_ui() {
     history_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     history_table->verticalHeader()->setVisible(false);
     history_table->verticalHeader()->setDefaultSectionSize(65);
-    history_table->setStyleSheet(QStringLiteral(
-        "QTableWidget { font-size: 10pt; gridline-color: #c0c0c0; border: 1px solid #c0c0c0;"
-        " border-radius: 5px; }"
-        "QTableWidget::item { padding: 8px; }"
-        "QHeaderView::section { background-color: #e0e0e0; padding: 8px; font-size: 10pt;"
-        " font-weight: bold; border: 1px solid #c0c0c0; }"));
+    history_table->setStyleSheet(
+        QStringLiteral(
+            "QTableWidget { font-size: 10pt; gridline-color: #c0c0c0; border: 1px solid #c0c0c0;"
+            " border-radius: 5px; }"
+            "QTableWidget::item { padding: 8px; }"
+            "QHeaderView::section { background-color: #e0e0e0; padding: 8px; font-size: 10pt;"
+            " font-weight: bold; border: 1px solid #c0c0c0; }") +
+        action_button_rules());
     layout->addWidget(history_table);
 
     auto* buttons = new QHBoxLayout;
@@ -237,11 +267,10 @@ QWidget* HistoryWindow::make_actions_widget(const tronvel::Record& calculation, 
     layout->setSpacing(15);
 
     using Command = void (HistoryWindow::*)(const tronvel::Record&);
-    auto add = [&](const QString& text, const QString& tip, const QString& style, Command command) {
-        auto* button = new QPushButton(text, widget);
-        button->setFixedSize(42, 42);
+    auto add = [&](const QString& text, const QString& tip, const char* name, Command command) {
+        auto* button = new ActionButton(text, widget);
+        button->setObjectName(QLatin1String(name));
         button->setToolTip(tip);
-        button->setStyleSheet(style);
         // The button holds its own share of the record: the command may
         // reload the table, and the row it came from is rebuilt.
         connect(button, &QPushButton::clicked, this, [this, widget, calculation, command] {
@@ -252,20 +281,17 @@ QWidget* HistoryWindow::make_actions_widget(const tronvel::Record& calculation, 
         layout->addWidget(button);
     };
 
-    add(QStringLiteral("📂"), QStringLiteral("Открыть этот расчёт"),
-        button_style("#1976D2", "#1565C0", "font-size: 18px;"), &HistoryWindow::open_calculation);
+    add(QStringLiteral("📂"), QStringLiteral("Открыть этот расчёт"), "row_open",
+        &HistoryWindow::open_calculation);
     if (favorite)
-        add(QStringLiteral("★"), QStringLiteral("Удалить из избранного"),
-            button_style("#FFA000", "#FF8F00", "font-size: 20px; font-weight: bold;"),
+        add(QStringLiteral("★"), QStringLiteral("Удалить из избранного"), "row_unfavorite",
             &HistoryWindow::remove_from_favorites);
     else
-        add(QStringLiteral("☆"), QStringLiteral("Добавить в избранное"),
-            button_style("#757575", "#1976D2", "font-size: 20px;"),
+        add(QStringLiteral("☆"), QStringLiteral("Добавить в избранное"), "row_favorite",
             &HistoryWindow::add_to_favorites);
-    add(QStringLiteral("📋"), QStringLiteral("Копировать в Max (для заказчика)"),
-        button_style("#00A3FF", "#0090E0", "font-size: 18px;"), &HistoryWindow::copy_to_max);
-    add(QStringLiteral("🗑️"), QStringLiteral("Удалить из истории"),
-        button_style("#dc3545", "#c82333", "font-size: 18px;"),
+    add(QStringLiteral("📋"), QStringLiteral("Копировать в Max (для заказчика)"), "row_copy",
+        &HistoryWindow::copy_to_max);
+    add(QStringLiteral("🗑️"), QStringLiteral("Удалить из истории"), "row_delete",
         &HistoryWindow::delete_from_history);
     layout->addStretch();
     return widget;

@@ -75,6 +75,7 @@ class TestHistoryWindow : public QObject {
 
 private slots:
     void window_shape();
+    void button_colours();
     void fill_data();
     void fill();
     void cell_values_data();
@@ -137,6 +138,31 @@ void TestHistoryWindow::window_shape() {
     QCOMPARE(window.refresh_btn->text(), QStringLiteral("🔄 Обновить"));
     QCOMPARE(window.export_btn->text(), QStringLiteral("📊 Экспорт в Excel"));
     QCOMPARE(window.close_btn->text(), QStringLiteral("Закрыть"));
+}
+
+void TestHistoryWindow::button_colours() {
+    test_support::TempHome home;
+    HistoryManager store;
+    store.history = records(R"([{"id": "1"}, {"id": "2"}])");
+    store.favorites = {store.history[0]};
+    HistoryWindow window(&store);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const struct {
+        int row, position;
+        const char* colour;
+    } cases[] = {{0, 0, "#1976D2"},
+                 {0, 1, "#FFA000"},
+                 {1, 1, "#757575"},
+                 {0, 2, "#00A3FF"},
+                 {0, 3, "#dc3545"}};
+    for (const auto& c : cases) {
+        QPushButton* b = action(window, c.row, c.position);
+        // A point inside the rounded border, away from the emoji.
+        const QColor seen = b->grab().toImage().pixelColor(b->width() / 2, 2);
+        QCOMPARE(seen.name(), QColor(QLatin1String(c.colour)).name());
+    }
 }
 
 void TestHistoryWindow::fill_data() {
