@@ -231,6 +231,7 @@ private slots:
 
     void card_content_data();
     void card_content();
+    void wrapped_heights_follow_changes();
     void card_look_data();
     void card_look();
     void card_button_launches_its_module();
@@ -428,6 +429,46 @@ void TestMainPage::card_content_data() {
     QTest::newRow("one word, no description member")
         << QStringLiteral("Тягач") << QVariant() << QStringLiteral("Тягач")
         << QStringLiteral("✅ Полная интеграция с историей и избранным") << 1;
+}
+
+// The card's word-wrapped labels remember heights per width; each change that
+// moves the height must still be seen, as a plain label in the same place sees it.
+void TestMainPage::wrapped_heights_follow_changes() {
+    FakeModule module(QStringLiteral("🚛 Вельтран"), nullptr);
+    module.setProperty("description", QStringLiteral("Короткое описание"));
+    std::unique_ptr<QFrame> card(tronvel::main_page::build_module_card(&module, {}));
+    card->ensurePolished();
+    QLabel* cached = child_label(card.get(), "card_description");
+    QVERIFY(cached);
+    auto* plain = new QLabel(cached->text(), cached->parentWidget());
+    plain->setWordWrap(true);
+    plain->setStyleSheet(cached->styleSheet());
+    plain->ensurePolished();
+
+    const QList<int> widths = {40, 90, 200, 600};
+    const auto same = [&](const char* step) {
+        for (int w : widths) {
+            // Ask twice: the second answer comes from the remembered heights.
+            cached->heightForWidth(w);
+            QVERIFY2(cached->heightForWidth(w) == plain->heightForWidth(w),
+                     qPrintable(QStringLiteral("%1 at width %2").arg(QLatin1String(step)).arg(w)));
+        }
+    };
+    same("as built");
+    const QString longer = QStringLiteral("Длинное описание расчёта 🚛 ").repeated(6);
+    cached->setText(longer);
+    plain->setText(longer);
+    same("new text");
+    const QString bigger = cached->styleSheet() + QStringLiteral(" QLabel { font-size: 20pt; }");
+    cached->setStyleSheet(bigger);
+    plain->setStyleSheet(bigger);
+    same("new style sheet");
+    cached->setContentsMargins(30, 0, 30, 0);
+    plain->setContentsMargins(30, 0, 30, 0);
+    same("new margins");
+    cached->setIndent(25);
+    plain->setIndent(25);
+    same("new indent");
 }
 
 void TestMainPage::card_content() {
