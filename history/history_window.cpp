@@ -159,7 +159,9 @@ void HistoryWindow::setup_ui() {
     stats_label->setStyleSheet(QStringLiteral("color: #666; padding: 5px; font-size: 10pt;"));
     layout->addWidget(stats_label);
 
-    history_table = new QTableWidget(this);
+    // Parentless until styled: a table that already sits under a window with
+    // a style sheet (the main window) ignores the header rules of its own.
+    history_table = new QTableWidget;
     history_table->setColumnCount(COLUMN_COUNT);
     history_table->setHorizontalHeaderLabels(
         {QStringLiteral("Дата"), QStringLiteral("Модуль"), QStringLiteral("Описание"),

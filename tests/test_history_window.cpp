@@ -75,7 +75,7 @@ class TestHistoryWindow : public QObject {
 
 private slots:
     void window_shape();
-    void button_colours();
+    void looks();
     void fill_data();
     void fill();
     void cell_values_data();
@@ -140,7 +140,7 @@ void TestHistoryWindow::window_shape() {
     QCOMPARE(window.close_btn->text(), QStringLiteral("Закрыть"));
 }
 
-void TestHistoryWindow::button_colours() {
+void TestHistoryWindow::looks() {
     test_support::TempHome home;
     HistoryManager store;
     store.history = records(R"([{"id": "1"}, {"id": "2"}])");
@@ -148,6 +148,18 @@ void TestHistoryWindow::button_colours() {
     HistoryWindow window(&store);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Under a window with a style sheet of its own, as the main window is.
+    QWidget styled_parent;
+    styled_parent.setStyleSheet(QStringLiteral("QPushButton { padding: 5px 10px; }"));
+    HistoryWindow over_main(&store, &styled_parent);
+    over_main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&over_main));
+    for (HistoryWindow* w : {&window, &over_main}) {
+        QHeaderView* header = w->history_table->horizontalHeader();
+        const QColor section = header->grab().toImage().pixelColor(6, header->height() / 2);
+        QCOMPARE(section.name(), QStringLiteral("#e0e0e0"));
+    }
 
     const struct {
         int row, position;
