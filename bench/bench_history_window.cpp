@@ -4,8 +4,8 @@
 //
 // The window sits over a real main window, whose style sheet reaches it as it
 // does in the program. BM_floor_plain_table builds the same widgets (items,
-// a container and four fixed-size buttons a row) with nothing of the
-// window's own, as the floor to read the figures against.
+// a container and four fixed-size buttons a row) in a table with the same
+// style sheet but plain buttons, as the floor to read the figures against.
 
 #include <benchmark/benchmark.h>
 
@@ -100,13 +100,21 @@ void BM_open_window(benchmark::State& state) {
 }
 BENCHMARK(BM_open_window)->Arg(50)->Unit(benchmark::kMillisecond);
 
-// The floor: the same number of widgets in a plain table under the same main
-// window, without the window's texts, style rules or commands.
+// The floor: the same number of widgets in a table with the same style sheet
+// under the same main window, without the row buttons' texts, looks or
+// commands.
 void BM_floor_plain_table(benchmark::State& state) {
     MainWindow main(modules_dir->path());
     QDialog dialog(&main);
     auto* layout = new QVBoxLayout(&dialog);
-    auto* table = new QTableWidget(0, 6, &dialog);
+    auto* table = new QTableWidget(0, 6);
+    // The table's own rules as the window has them; no rules for the buttons.
+    table->setStyleSheet(QStringLiteral(
+        "QTableWidget { font-size: 10pt; gridline-color: #c0c0c0; border: 1px solid #c0c0c0;"
+        " border-radius: 5px; }"
+        "QTableWidget::item { padding: 8px; }"
+        "QHeaderView::section { background-color: #e0e0e0; padding: 8px; font-size: 10pt;"
+        " font-weight: bold; border: 1px solid #c0c0c0; }"));
     layout->addWidget(table);
     dialog.resize(1400, 700);
     dialog.show();
