@@ -19,11 +19,14 @@
 #include "history/copy_command.h"
 #include "history/export_command.h"
 #include "history/history_manager.h"
+#include "history/json_io.h"
 #include "history/number_format.h"
 
 namespace tronvel {
 
 QString shown_text(const Json& value) {
+    if (json_io::is_big_integer(value))
+        return QString::fromStdString(json_io::big_integer_digits(value));
     switch (value.type()) {
         case Json::value_t::string:
             return QString::fromStdString(value.get_ref<const std::string&>());
@@ -241,8 +244,9 @@ void HistoryWindow::load_history() {
         }
         const tronvel::Json& r = *record;
         const tronvel::Json id = id_of(r);
-        const bool favorite =
-            std::find(favorite_ids.begin(), favorite_ids.end(), id) != favorite_ids.end();
+        const bool favorite = std::any_of(
+            favorite_ids.begin(), favorite_ids.end(),
+            [&](const tronvel::Json& f) { return tronvel::json_io::values_equal(f, id); });
 
         auto put = [&](int column, const QString& text, bool centred) {
             auto* item = new QTableWidgetItem(text);

@@ -15,6 +15,7 @@
 #include "history/favorites_widget.h"
 #include "history/history_manager.h"
 #include "history/history_window.h"
+#include "history/json_io.h"
 #include "support/test_support.h"
 
 using tronvel::Json;
@@ -264,6 +265,8 @@ void TestHistoryWindow::cell_values_data() {
     QTest::newRow("null") << "null" << QString();
     QTest::newRow("array") << R"([1, "два"])" << QStringLiteral(R"([1,"два"])");
     QTest::newRow("map") << R"({"b": 1, "a": 2.5})" << QStringLiteral(R"({"b":1,"a":2.5})");
+    QTest::newRow("integer beyond 64 bits")
+        << "123456789012345678901234567890" << QStringLiteral("123456789012345678901234567890");
 }
 
 void TestHistoryWindow::cell_values() {
@@ -271,7 +274,10 @@ void TestHistoryWindow::cell_values() {
     QFETCH(QString, shown);
     test_support::TempHome home;
     HistoryManager store;
-    const Json v = Json::parse(value.toStdString());
+    // Through the program's own reader, which keeps big integers' digits.
+    const auto parsed = tronvel::json_io::parse(value.toUtf8());
+    QVERIFY2(parsed.value, qPrintable(parsed.error));
+    const Json v = *parsed.value;
     store.history = {
         tronvel::make_record(
             Json{{"id", "1"}, {"date", v}, {"module", v}, {"description", v}, {"result", v}}),
