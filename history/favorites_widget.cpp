@@ -50,6 +50,11 @@ void FavoritesWidget::setup_ui() {
         "QListWidget::item { padding: 10px; border-bottom: 1px solid #e0e0e0; }"
         "QListWidget::item:hover { background-color: #e8f0fe; }"
         "QListWidget::item:selected { background-color: #1976D2; color: white; }"));
+    // Measure the rows a batch per pass of the event loop: with a colour emoji
+    // font every row's layout decodes its emoji anew, and a long list would
+    // hold up the first frame.
+    favorites_list->setLayoutMode(QListView::Batched);
+    favorites_list->setBatchSize(20);
     connect(favorites_list, &QListWidget::itemDoubleClicked, this,
             &FavoritesWidget::on_item_double_clicked);
     layout->addWidget(favorites_list);
