@@ -19,39 +19,17 @@
 #include "history/copy_command.h"
 #include "history/export_command.h"
 #include "history/history_manager.h"
+#include "history/message_format.h"
 #include "history/json_io.h"
 #include "history/number_format.h"
 
 namespace tronvel {
 
-QString shown_text(const Json& value) {
-    if (json_io::is_big_integer(value))
-        return QString::fromStdString(json_io::big_integer_digits(value));
-    switch (value.type()) {
-        case Json::value_t::string:
-            return QString::fromStdString(value.get_ref<const std::string&>());
-        case Json::value_t::number_integer:
-            return QString::number(value.get<std::int64_t>());
-        case Json::value_t::number_unsigned:
-            return QString::number(value.get<std::uint64_t>());
-        case Json::value_t::number_float:
-            return QString::fromStdString(format_real(value.get<double>()));
-        case Json::value_t::null:
-        case Json::value_t::discarded:
-            return {};
-        default:
-            // Text inside may hold bytes that are not UTF-8: replace them
-            // rather than throw from a paint path.
-            return QString::fromStdString(
-                value.dump(-1, ' ', false, Json::error_handler_t::replace));
-    }
-}
-
 QString shown_field(const Json& record, const char* key, const QString& fallback) {
     if (!record.is_object()) return fallback;
     auto it = record.find(key);
     if (it == record.end()) return fallback;
-    return shown_text(*it);
+    return message_format::as_stored(*it);
 }
 
 std::string removable_id(const Json& record) {

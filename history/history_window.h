@@ -14,12 +14,9 @@ class QWidget;
 
 namespace tronvel {
 
-// How a record value shows in a table cell or a list line: text as it is,
+// How the record's `key` shows in a table cell or a list line: text as it is,
 // numbers as the files store them, null as nothing, anything else as compact
-// JSON.
-QString shown_text(const Json& value);
-
-// The record's `key` as shown_text, or `fallback` when the key is absent.
+// JSON; `fallback` when the key is absent.
 QString shown_field(const Json& record, const char* key, const QString& fallback = {});
 
 // The `id` by which the store can remove the record: its text when it is
