@@ -21,7 +21,6 @@
 #include "history/history_manager.h"
 #include "history/message_format.h"
 #include "history/json_io.h"
-#include "history/number_format.h"
 
 namespace tronvel {
 
