@@ -37,7 +37,7 @@ QObject* by_name(const QList<QObject*>& modules, const QString& name) {
     return nullptr;
 }
 
-// Entries of the folder spec: "folder=set/source" copies a plug-in,
+// Entries of the folder layout: "folder=set/source" copies a plug-in,
 // "file:name" makes a plain file, "dir:name" an empty folder.
 void fill(PluginFolder& folder, const QStringList& entries) {
     for (const QString& entry : entries) {
@@ -115,7 +115,7 @@ void TestModuleManager::scan_discovers_and_logs_data() {
     // plug-in folder.
     QTest::addColumn<QStringList>("other_lines");
 
-    const QString spec = ERROR + QStringLiteral("Не удалось загрузить спецификацию для %1/");
+    const QString refused = ERROR + QStringLiteral("Не удалось загрузить спецификацию для %1/");
     QTest::newRow("well-behaved modules")
         << QStringList{"calc=mixed/calc", "game=mixed/game", "nocategory=mixed/nocategory",
                        "othercategory=mixed/othercategory"}
@@ -133,16 +133,16 @@ void TestModuleManager::scan_discovers_and_logs_data() {
         << QStringList{"calc"} << QStringList{};
     QTest::newRow("text file named like a plug-in")
         << QStringList{"calc=mixed/calc", "bad=mixed/not_a_library"} << QStringList{"calc"}
-        << QStringList{spec + "bad/module.so"};
+        << QStringList{refused + "bad/module.so"};
     QTest::newRow("library without plug-in metadata")
         << QStringList{"calc=mixed/calc", "bad=mixed/not_a_plugin"} << QStringList{"calc"}
-        << QStringList{spec + "bad/module.so"};
+        << QStringList{refused + "bad/module.so"};
     QTest::newRow("plug-in built against another Qt")
         << QStringList{"calc=mixed/calc", "bad=mixed/foreign_qt"} << QStringList{"calc"}
-        << QStringList{spec + "bad/module.so"};
+        << QStringList{refused + "bad/module.so"};
     QTest::newRow("plug-in of another interface")
         << QStringList{"calc=mixed/calc", "bad=mixed/other_iid"} << QStringList{"calc"}
-        << QStringList{spec + "bad/module.so"};
+        << QStringList{refused + "bad/module.so"};
     QTest::newRow("no module class")
         << QStringList{"calc=mixed/calc", "bad=mixed/no_module_class"} << QStringList{"calc"}
         << QStringList{WARNING + "В модуле %1/bad/module.so не найден класс с display_name"};
@@ -153,7 +153,7 @@ void TestModuleManager::scan_discovers_and_logs_data() {
         << QStringList{"a=mixed/not_a_library",   "b=mixed/not_a_plugin", "c=mixed/foreign_qt",
                        "d=mixed/no_module_class", "e=mixed/ctor_throws",  "game=mixed/game"}
         << QStringList{"game"}
-        << QStringList{spec + "a/module.so", spec + "b/module.so", spec + "c/module.so",
+        << QStringList{refused + "a/module.so", refused + "b/module.so", refused + "c/module.so",
                        WARNING + "В модуле %1/d/module.so не найден класс с display_name",
                        ERROR + "Ошибка загрузки модуля %1/e/module.so: сбой конструктора"};
     QTest::newRow("empty folder") << QStringList{} << QStringList{} << QStringList{};
