@@ -114,9 +114,10 @@ HistoryManager::RecordList HistoryManager::load_file(const QString& path, const 
         return fail(QStringLiteral("не удалось открыть %1: %2").arg(path, file.errorString()));
     // Read in pieces rather than trusting the size: the file may change
     // under us, and a QByteArray could not hold more than 2 GiB.
-    std::string bytes;
-    bytes.reserve(static_cast<size_t>(std::max<qint64>(file.size(), 0)) + 1);
     constexpr qint64 kChunk = 1 << 20;
+    std::string bytes;
+    // Room for the last, empty read too, so the buffer never moves.
+    bytes.reserve(static_cast<size_t>(std::max<qint64>(file.size(), 0) + kChunk));
     for (;;) {
         const size_t have = bytes.size();
         bytes.resize(have + kChunk);
