@@ -176,7 +176,11 @@ void MainWindow::apply_style() {
 }
 
 void MainWindow::toggle_toolbar(bool visible) { toolbar->setVisible(visible); }
-void MainWindow::toggle_statusbar(bool visible) { status_bar->setVisible(visible); }
+void MainWindow::toggle_statusbar(bool visible) {
+    status_bar->setVisible(visible);
+    // Shown again, it shows the time of now, not of the last tick.
+    if (visible) update_time();
+}
 
 void MainWindow::show_modules_dialog() {
     ModulesDialog dialog(this);
