@@ -148,7 +148,9 @@ void BM_BareSax(benchmark::State& state) {
 
 void sizes(benchmark::internal::Benchmark* b) {
     for (int n : kSizes) b->Arg(n);
-    b->Unit(benchmark::kMillisecond)->MinTime(0.5);
+    // Seven runs, of which the script reports the median: the machine is
+    // shared and single runs vary by a third.
+    b->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(7);
 }
 
 BENCHMARK(BM_Dump)->Apply(sizes);

@@ -1,8 +1,8 @@
 #include "history/json_io.h"
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stream.h>
 
 #include <algorithm>
 #include <charconv>
@@ -32,10 +32,13 @@ ObjectVector& members(Json& object) {
 
 // ---------------------------------------------------------------- reading
 
+// In place, on a copy of the bytes: the reader then decodes strings and
+// hands over numbers where they lie, instead of pushing every byte through
+// its own stack (which the compiler leaves as a call per byte).
 constexpr unsigned kParseFlags =
     rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag |
     rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
-    rapidjson::kParseNumbersAsStringsFlag;
+    rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
 
 // Beyond this many members, a map is checked for repeated keys through a
 // hash index, so that a huge hand-made map still reads in linear time.
@@ -91,7 +94,9 @@ public:
     }
     bool Key(const char* str, rapidjson::SizeType len, bool) {
         if (!surrogate_free(str, len)) return false;
-        key_.assign(str, len);
+        // The text stays in the parse buffer until the end: keys wait on
+        // the stack as views and become strings once, in their map.
+        key_ = std::string_view(str, len);
         return true;
     }
     bool StartObject() { return open(); }
@@ -107,7 +112,8 @@ public:
         out.reserve(count);
         std::unordered_map<std::string_view, size_t> index;  // for large maps only
         for (size_t i = frame.start; i < pending_.size(); ++i) {
-            auto& [key, value] = pending_[i];
+            const std::string_view key = pending_[i].first;
+            Json& value = pending_[i].second;
             // A repeated key keeps its first place and takes the last value.
             Json* existing = nullptr;
             if (count > kIndexFrom) {
@@ -115,7 +121,7 @@ public:
                 if (it != index.end()) existing = &out[it->second].second;
             } else {
                 for (auto& member : out) {
-                    if (member.first == key) {
+                    if (std::string_view(member.first) == key) {
                         existing = &member.second;
                         break;
                     }
@@ -125,11 +131,11 @@ public:
                 *existing = std::move(value);
                 continue;
             }
-            out.emplace_back(std::move(key), std::move(value));
+            out.emplace_back(std::string(key), std::move(value));
             if (count > kIndexFrom) index.emplace(out.back().first, out.size() - 1);
         }
         pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(frame.start), pending_.end());
-        key_ = std::move(frame.key);
+        key_ = frame.key;
         return add(std::move(object));
     }
     bool EndArray(rapidjson::SizeType) {
@@ -140,14 +146,14 @@ public:
         for (size_t i = frame.start; i < pending_.size(); ++i)
             out.push_back(std::move(pending_[i].second));
         pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(frame.start), pending_.end());
-        key_ = std::move(frame.key);
+        key_ = frame.key;
         return add(std::move(array));
     }
 
 private:
     struct Frame {
-        size_t start;     // where its members begin on the stack
-        std::string key;  // the key it will stand under in its parent
+        size_t start;          // where its members begin on the stack
+        std::string_view key;  // the key it will stand under in its parent
     };
 
     bool open() {
@@ -155,12 +161,12 @@ private:
             error = QStringLiteral("вложенность глубже %1 уровней").arg(MAX_DEPTH).toStdString();
             return false;
         }
-        frames_.push_back({pending_.size(), std::move(key_)});
+        frames_.push_back({pending_.size(), key_});
         return true;
     }
 
     Frame close() {
-        Frame frame = std::move(frames_.back());
+        Frame frame = frames_.back();
         frames_.pop_back();
         return frame;
     }
@@ -169,7 +175,7 @@ private:
         if (frames_.empty())
             root = std::move(value);
         else
-            pending_.emplace_back(std::move(key_), std::move(value));  // array members carry ""
+            pending_.emplace_back(key_, std::move(value));  // ignored for array members
         return true;
     }
 
@@ -240,8 +246,8 @@ private:
     }
 
     std::vector<Frame> frames_;
-    std::vector<std::pair<std::string, Json>> pending_;
-    std::string key_;
+    std::vector<std::pair<std::string_view, Json>> pending_;
+    std::string_view key_;
 };
 
 // ---------------------------------------------------------------- writing
@@ -519,7 +525,14 @@ bool is_numeric(const Json& v) {
 
 ParseResult parse(const char* data, size_t size) {
     Builder builder;
-    rapidjson::MemoryStream stream(data, size);
+    // NUL-terminated, as the in-place stream reads a NUL byte as its end.
+    // Three more: its UTF-8 check takes a lead byte's continuation bytes
+    // without looking for the end, so "\"\xF0" at the end reads three past.
+    constexpr size_t kPad = 4;
+    std::unique_ptr<char[]> copy(new char[size + kPad]);
+    if (size) std::memcpy(copy.get(), data, size);
+    std::memset(copy.get() + size, 0, kPad);
+    rapidjson::InsituStringStream stream(copy.get());
     rapidjson::Reader reader;
     const rapidjson::ParseResult ok = reader.Parse<kParseFlags>(stream, builder);
     if (!ok) {
