@@ -397,6 +397,8 @@ private slots:
         QTest::newRow("truncated") << QByteArray("[{\"a\": 1,");
         QTest::newRow("truncated string") << QByteArray("[\"Вельт");
         QTest::newRow("truncated utf-8") << QByteArray("[\"\xd0\"]");
+        // Found by the fuzzer: a multi-byte character cut off at the very end.
+        QTest::newRow("key cut inside a character at the end") << QByteArray("{\"a\xE4");
         QTest::newRow("missing value") << QByteArray("{\"a\":}");
         QTest::newRow("trailing comma") << QByteArray("[1,]");
         QTest::newRow("two documents") << QByteArray("[1] [2]");
