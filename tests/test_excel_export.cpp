@@ -25,6 +25,8 @@ using tronvel::RecordList;
 
 namespace {
 
+using test_support::records;
+
 // Prints what openpyxl reads: sheets, the active one, the default font, and
 // per sheet the header cells with their styles, the data rows, styled data
 // cells and the six widths. Its string table reader only drops "x005F_";
@@ -84,12 +86,6 @@ bool read_workbook(const QString& path, QJsonObject* out, QString* error) {
         QString read_error;                                                        \
         QVERIFY2(read_workbook(path, &book, &read_error), qPrintable(read_error)); \
     } while (0)
-
-RecordList records(const char* json) {
-    RecordList list;
-    for (const Json& item : Json::parse(json)) list.push_back(tronvel::make_record(item));
-    return list;
-}
 
 QStringList texts_of_column(const QJsonObject& sheet, int column) {
     QStringList out;

@@ -21,12 +21,7 @@ Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
 
-RecordList records(const char* json_array) {
-    RecordList out;
-    for (const Json& element : Json::parse(json_array))
-        out.push_back(tronvel::make_record(element));
-    return out;
-}
+using test_support::records;
 
 QStringList lines(const FavoritesWidget& panel) {
     QStringList out;

@@ -26,13 +26,7 @@ Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
 
-// One record per element of a JSON array (elements that are not maps too).
-RecordList records(const char* json_array) {
-    RecordList out;
-    for (const Json& element : Json::parse(json_array))
-        out.push_back(tronvel::make_record(element));
-    return out;
-}
+using test_support::records;
 
 QPushButton* action(HistoryWindow& window, int row, int position) {
     QWidget* cell = window.history_table->cellWidget(row, 5);

@@ -3,6 +3,7 @@
 // Small helpers shared by the test programs.
 
 #include "app/logging.h"
+#include "history/record.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +20,15 @@
 #include <memory>
 
 namespace test_support {
+
+// One shared record per element of a JSON array (elements that are not maps
+// too), as a store list holds them.
+inline tronvel::RecordList records(const char* json_array) {
+    tronvel::RecordList out;
+    for (const tronvel::Json& element : tronvel::Json::parse(json_array))
+        out.push_back(tronvel::make_record(element));
+    return out;
+}
 
 // Points HOME at a fresh temporary folder for as long as it lives, so that
 // the user root folder of every test is its own.
