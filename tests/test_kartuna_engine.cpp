@@ -1,7 +1,6 @@
 // The rules of the card game over fixed decks, the deck itself and replays
 // from a seed.
 #include <QtTest>
-
 #include <set>
 #include <utility>
 
@@ -100,32 +99,34 @@ void TestKartunaEngine::rounds_data() {
     QTest::addColumn<int>("dealer");
     QTest::addColumn<int>("dealer_cards");
 
-    QTest::newRow("natural 21 stands at once and wins")
-        << "A 5 10 9 3" << "" << Outcome::Win << 21 << 17 << 3;
+    QTest::newRow("natural 21 stands at once and wins") << "A 5 10 9 3"
+                                                        << "" << Outcome::Win << 21 << 17 << 3;
     QTest::newRow("natural 21 against a drawn 21 is a draw")
-        << "A 6 10 5 10" << "" << Outcome::Draw << 21 << 21 << 3;
-    QTest::newRow("two Aces dealt are over 21")
-        << "A 10 A 5" << "" << Outcome::Loss << 22 << 15 << 2;
+        << "A 6 10 5 10"
+        << "" << Outcome::Draw << 21 << 21 << 3;
+    QTest::newRow("two Aces dealt are over 21") << "A 10 A 5"
+                                                << "" << Outcome::Loss << 22 << 15 << 2;
     QTest::newRow("bust loses at once, the dealer draws nothing")
-        << "10 7 9 8 5" << "h" << Outcome::Loss << 24 << 15 << 2;
-    QTest::newRow("dealer stops at 17")
-        << "10 9 8 5 3 10" << "s" << Outcome::Win << 18 << 17 << 3;
-    QTest::newRow("dealer dealt 17 draws nothing")
-        << "10 10 6 7" << "s" << Outcome::Loss << 16 << 17 << 2;
-    QTest::newRow("dealer draws at 16")
-        << "10 10 8 6 2" << "s" << Outcome::Draw << 18 << 18 << 3;
-    QTest::newRow("equal totals are a draw")
-        << "10 10 9 9" << "s" << Outcome::Draw << 19 << 19 << 2;
-    QTest::newRow("dealer bust")
-        << "10 10 5 6 8" << "s" << Outcome::Win << 15 << 24 << 3;
-    QTest::newRow("hidden two Aces are the dealer's bust")
-        << "5 A 7 A" << "s" << Outcome::Win << 12 << 22 << 2;
-    QTest::newRow("taking to exactly 21 ends the turn")
-        << "10 10 5 7 6" << "h" << Outcome::Win << 21 << 17 << 2;
-    QTest::newRow("picture cards count little")
-        << "K A Q 4 J 10 2" << "hhs" << Outcome::Win << 19 << 17 << 3;
-    QTest::newRow("fewer points lose")
-        << "10 10 7 9" << "s" << Outcome::Loss << 17 << 19 << 2;
+        << "10 7 9 8 5"
+        << "h" << Outcome::Loss << 24 << 15 << 2;
+    QTest::newRow("dealer stops at 17") << "10 9 8 5 3 10"
+                                        << "s" << Outcome::Win << 18 << 17 << 3;
+    QTest::newRow("dealer dealt 17 draws nothing") << "10 10 6 7"
+                                                   << "s" << Outcome::Loss << 16 << 17 << 2;
+    QTest::newRow("dealer draws at 16") << "10 10 8 6 2"
+                                        << "s" << Outcome::Draw << 18 << 18 << 3;
+    QTest::newRow("equal totals are a draw") << "10 10 9 9"
+                                             << "s" << Outcome::Draw << 19 << 19 << 2;
+    QTest::newRow("dealer bust") << "10 10 5 6 8"
+                                 << "s" << Outcome::Win << 15 << 24 << 3;
+    QTest::newRow("hidden two Aces are the dealer's bust") << "5 A 7 A"
+                                                           << "s" << Outcome::Win << 12 << 22 << 2;
+    QTest::newRow("taking to exactly 21 ends the turn") << "10 10 5 7 6"
+                                                        << "h" << Outcome::Win << 21 << 17 << 2;
+    QTest::newRow("picture cards count little") << "K A Q 4 J 10 2"
+                                                << "hhs" << Outcome::Win << 19 << 17 << 3;
+    QTest::newRow("fewer points lose") << "10 10 7 9"
+                                       << "s" << Outcome::Loss << 17 << 19 << 2;
 }
 
 void TestKartunaEngine::rounds() {

@@ -1,11 +1,10 @@
 // The score file: round trip, broken files set aside, odd things at the path.
-#include <QtTest>
-
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #if defined(Q_OS_UNIX)
 #include <sys/stat.h>
@@ -112,8 +111,8 @@ void TestKartunaScoreFile::broken_file_is_set_aside_data() {
     QTest::newRow("text") << QByteArray("{\"wins\": \"3\", \"losses\": 2, \"draws\": 0}");
     QTest::newRow("beyond int") << QByteArray("{\"wins\": 1e30, \"losses\": 2, \"draws\": 0}");
     QTest::newRow("nested deep") << QByteArray(20000, '[');
-    QTest::newRow("too large")
-        << QByteArray(ScoreFile::kMaxBytes, ' ') + "{\"wins\": 1, \"losses\": 2, \"draws\": 3}";
+    QTest::newRow("too large") << QByteArray(ScoreFile::kMaxBytes, ' ') +
+                                      "{\"wins\": 1, \"losses\": 2, \"draws\": 3}";
 }
 
 void TestKartunaScoreFile::broken_file_is_set_aside() {
