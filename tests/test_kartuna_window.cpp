@@ -173,7 +173,7 @@ void TestKartunaWindow::round_played_by_clicks() {
     // The next round from the same deck.
     click(&window, QStringLiteral("🔄 Новая раздача"));
     QCOMPARE(hand(&window, "player_hand").size(), 2);
-    QCOMPARE(label(&window, "outcome_label"), QStringLiteral("🃏 Ваш ход"));
+    QCOMPARE(label(&window, "outcome_label"), QStringLiteral("👉 Ваш ход"));
     QVERIFY(button(&window, QStringLiteral("ХВАТИТ"))->isEnabled());
     QCOMPARE(window.score(), (Score{1, 0, 0}));
 }
@@ -273,7 +273,7 @@ void TestKartunaWindow::reopening() {
     window.close();
     window.show();
     QCOMPARE(label(&window, "player_total"), QStringLiteral("👤 Вы: 13"));
-    QCOMPARE(label(&window, "outcome_label"), QStringLiteral("🃏 Ваш ход"));
+    QCOMPARE(label(&window, "outcome_label"), QStringLiteral("👉 Ваш ход"));
 }
 
 void TestKartunaWindow::rules() {

@@ -17,3 +17,7 @@ endif()
 if(TARGET bench_kartuna)
   target_link_libraries(bench_kartuna PRIVATE kartuna_engine)
 endif()
+
+# Looking at the window under Xvfb.
+add_executable(kartuna_snap ${CMAKE_SOURCE_DIR}/modules/kartuna/tools/kartuna_snap.cpp)
+target_link_libraries(kartuna_snap PRIVATE kartuna_ui)

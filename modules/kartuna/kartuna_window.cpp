@@ -51,16 +51,20 @@ const char* const kRules =
 KartunaWindow::KartunaWindow(KartunaGame game, const QString& score_path, QWidget* parent)
     : QWidget(parent), game_(std::move(game)), score_file_(score_path) {
     setWindowTitle(QStringLiteral("🎲 Картуна"));
-    setMinimumSize(640, 600);
     score_ = score_file_.load();
     setup_ui();
     refresh();
 }
 
 void KartunaWindow::setup_ui() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(18, 14, 18, 14);
+    // The rules open beside the table, not under it: the window grows
+    // sideways and keeps its height on small screens.
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(18, 14, 18, 14);
+    outer->setSpacing(16);
+    auto* layout = new QVBoxLayout;
     layout->setSpacing(12);
+    outer->addLayout(layout, 1);
 
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("🎲 Картуна"), this);
@@ -81,6 +85,8 @@ void KartunaWindow::setup_ui() {
         QStringLiteral("QFrame#table { background-color: #2E7D32; border: 3px solid #1B5E20; "
                        "border-radius: 12px; }"
                        "QLabel { color: white; font-size: 16px; font-weight: bold; }"));
+    // Six cards a row without growing; more widen the window.
+    table->setMinimumWidth(600);
     auto* felt = new QVBoxLayout(table);
     felt->setContentsMargins(16, 12, 16, 12);
     felt->setSpacing(8);
@@ -145,9 +151,11 @@ void KartunaWindow::setup_ui() {
     rules_panel_->setStyleSheet(
         QStringLiteral("background-color: #e8f0fe; border: 1px solid #1976D2; border-radius: 8px; "
                        "padding: 10px; color: #1a2a3a; font-size: 13px;"));
+    rules_panel_->setFixedWidth(340);
+    rules_panel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     rules_panel_->hide();
-    layout->addWidget(rules_panel_);
     layout->addStretch(1);
+    outer->addWidget(rules_panel_, 0, Qt::AlignTop);
 
     connect(hit_button_, &QPushButton::clicked, this, &KartunaWindow::hit);
     connect(stand_button_, &QPushButton::clicked, this, &KartunaWindow::stand);
@@ -201,10 +209,9 @@ QString KartunaWindow::outcome_detail() const {
     const int mine = game_.player_total();
     const int theirs = game_.dealer_total();
     if (game_.player_bust()) return QStringLiteral("💥 Перебор: у вас %1").arg(mine);
-    if (game_.dealer_bust()) return QStringLiteral("💥 Перебор у дилера: %1").arg(theirs);
-    QString detail = QStringLiteral("Ваши %1 против %2 у дилера").arg(mine).arg(theirs);
-    if (game_.natural()) detail = QStringLiteral("21 с первых двух карт! ") + detail;
-    return detail;
+    const QString natural = game_.natural() ? QStringLiteral("21 с первых двух карт! ") : QString();
+    if (game_.dealer_bust()) return natural + QStringLiteral("💥 Перебор у дилера: %1").arg(theirs);
+    return natural + QStringLiteral("Ваши %1 против %2 у дилера").arg(mine).arg(theirs);
 }
 
 void KartunaWindow::refresh() {
@@ -232,7 +239,7 @@ void KartunaWindow::refresh() {
             colour = QStringLiteral("#F57C00");
             break;
         case Outcome::None:
-            text = QStringLiteral("🃏 Ваш ход");
+            text = QStringLiteral("👉 Ваш ход");
             break;
     }
     outcome_label_->setText(text);
