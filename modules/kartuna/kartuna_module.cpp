@@ -39,7 +39,10 @@ void KartunaModule::run() {
             KartunaGame game{Deck(seeded_source(entropy()))};
             window_ = new KartunaWindow(std::move(game), ScoreFile::path_in(root));
         }
-        window_->show();
+        if (window_->isMinimized())
+            window_->showNormal();
+        else
+            window_->show();
         window_->raise();
         window_->activateWindow();
     } catch (const std::exception& e) {
