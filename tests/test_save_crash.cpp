@@ -34,7 +34,7 @@ private slots:
         for (int round = 0; round < 200; ++round) {
             QProcess p;
             p.setStandardErrorFile(QProcess::nullDevice());
-            p.start(child, QStringList());
+            p.start(child, QStringList{home.path()});
             QVERIFY(p.waitForStarted());
             while (!p.canReadLine())
                 QVERIFY2(p.waitForReadyRead(10000), "the child never got ready");

@@ -139,6 +139,7 @@ function(tronvel_install_late)
   # test plug-ins are built elsewhere.
   get_property(entries GLOBAL PROPERTY TRONVEL_MODULES)
   set(bundled)
+  set(bundled_targets)
   foreach(entry ${entries})
     string(REPLACE "|" ";" entry "${entry}")
     list(GET entry 0 target)
@@ -149,10 +150,17 @@ function(tronvel_install_late)
         LIBRARY DESTINATION ${TRONVEL_INSTALL_APPDIR}/modules/${folder} COMPONENT runtime
         RUNTIME DESTINATION ${TRONVEL_INSTALL_APPDIR}/modules/${folder} COMPONENT runtime)
       list(APPEND bundled ${folder})
+      list(APPEND bundled_targets ${target})
     endif()
   endforeach()
   list(SORT bundled)
   message(STATUS "Bundled modules: ${bundled}")
+  # What `cmake --install` needs built, without the tests (scripts/package).
+  add_custom_target(tronvel_installable)
+  add_dependencies(tronvel_installable tronvel tronvel_icons ${bundled_targets})
+  if(TARGET tronvel_docs)
+    add_dependencies(tronvel_installable tronvel_docs)
+  endif()
 
   set(TRONVEL_KIT_NEEDS_XLSXWRITER OFF)
   set(export_targets tronvel_sdk)
@@ -170,6 +178,7 @@ function(tronvel_install_late)
     install(DIRECTORY ${kit_source}/include/tronvel/kit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tronvel
             COMPONENT dev)
     list(APPEND export_targets tronvel_kit)
+    add_dependencies(tronvel_installable tronvel_kit)
   endif()
   install(TARGETS ${export_targets} EXPORT TronvelTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
