@@ -96,7 +96,7 @@ if(UNIX AND NOT APPLE)
         set(package tronvel-dev)
       endif()
       install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package}
-              RENAME changelog.Debian.gz COMPONENT ${component})
+              RENAME changelog.gz COMPONENT ${component})
       install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package}
               COMPONENT ${component})
     endforeach()
@@ -184,6 +184,29 @@ function(tronvel_install_late)
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
   install(EXPORT TronvelTargets NAMESPACE Tronvel:: DESTINATION ${TRONVEL_INSTALL_CMAKEDIR}
           COMPONENT dev)
+
+  # The test that builds the sample module against an installed SDK.
+  if(TARGET test_install_sdk)
+    file(GLOB samples ${CMAKE_SOURCE_DIR}/docs/examples/*/CMakeLists.txt)
+    set(sample ${CMAKE_SOURCE_DIR}/modules/example)
+    foreach(candidate ${samples})
+      file(READ ${candidate} text)
+      if(text MATCHES "tronvel_add_module")
+        get_filename_component(sample ${candidate} DIRECTORY)
+        break()
+      endif()
+    endforeach()
+    target_compile_definitions(test_install_sdk PRIVATE
+      TRONVEL_CMAKE_COMMAND="${CMAKE_COMMAND}"
+      TRONVEL_CMAKE_GENERATOR="${CMAKE_GENERATOR}"
+      TRONVEL_CXX_COMPILER="${CMAKE_CXX_COMPILER}"
+      TRONVEL_SAMPLE_MODULE_DIR="${sample}")
+    if(TARGET tronvel_kit)
+      target_compile_definitions(test_install_sdk PRIVATE TRONVEL_BUILD_HAS_KIT)
+      add_dependencies(test_install_sdk tronvel_kit)
+    endif()
+    set_tests_properties(test_install_sdk PROPERTIES TIMEOUT 300)
+  endif()
 
   set(TRONVEL_CONFIG_PACKAGES ${TRONVEL_SDK_PACKAGES})
   configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/TronvelConfig.cmake.in

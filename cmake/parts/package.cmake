@@ -5,7 +5,6 @@
 set(CPACK_PACKAGE_NAME tronvel)
 set(CPACK_PACKAGE_VENDOR Velkaro)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Калькуляторы перевозок и игры для автоперевозчика")
 set(CPACK_PACKAGE_CONTACT "Velkaro <team@${TRONVEL_SITE_ADDRESS}>")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Tronvel)
 set(CPACK_STRIP_FILES ON)
@@ -27,21 +26,24 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME tronvel)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "fonts-noto-color-emoji, qttranslations5-l10n")
-set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
+# The first line is the synopsis, the rest the long description, laid out
+# as the control file wants it (no summary of the whole project is set: CPack
+# would put it in front of both packages).
+string(CONCAT CPACK_DEBIAN_RUNTIME_DESCRIPTION
   "road haulage calculators and two games in one window\n"
-  "Тронвел is a one-window desktop program with a Russian interface for road\n"
-  "hauliers. Its plug-in modules (freight calculators and two small games) are\n"
-  "shown as cards on its main page. It keeps the newest 50 calculations and\n"
-  "any number of favourites, re-opens a calculation in the module that made\n"
-  "it, exports both lists to an .xlsx workbook and turns a calculation into a\n"
-  "customer message on the clipboard.")
+  "Тронвел is a one-window desktop program with a Russian interface for\n"
+  "road hauliers. Its plug-in modules, freight calculators and two small\n"
+  "games, are shown as cards on its main page. It keeps the newest 50\n"
+  "calculations and any number of favourites, re-opens a calculation in the\n"
+  "module that made it, exports both lists to an .xlsx workbook and turns a\n"
+  "calculation into a customer message on the clipboard.")
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME tronvel-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "qtbase5-dev (>= 5.15), nlohmann-json3-dev, cmake (>= 3.19)")
 if(TRONVEL_HAVE_XLSXWRITER)
   string(APPEND CPACK_DEBIAN_DEV_PACKAGE_DEPENDS ", libxlsxwriter-dev, pkg-config")
 endif()
-set(CPACK_COMPONENT_DEV_DESCRIPTION
+string(CONCAT CPACK_DEBIAN_DEV_DESCRIPTION
   "SDK for writing Тронвел modules\n"
   "The headers of the plug-in interface, the module kit that the bundled\n"
   "calculators are built on, and the CMake package: find_package(Tronvel)\n"
