@@ -74,10 +74,10 @@ void TestInstallSdk::initTestCase() {
         QSKIP("the build folder has no install rules");
     QVERIFY(work_.isValid());
     prefix_ = work_.filePath(QStringLiteral("prefix"));
-    const Run install = cmake({QStringLiteral("--install"), QStringLiteral(TRONVEL_BINARY_DIR),
-                               QStringLiteral("--prefix"), prefix_, QStringLiteral("--component"),
-                               QStringLiteral("dev")},
-                              work_.path());
+    const Run install = cmake(
+        {QStringLiteral("--install"), QStringLiteral(TRONVEL_BINARY_DIR),
+         QStringLiteral("--prefix"), prefix_, QStringLiteral("--component"), QStringLiteral("dev")},
+        work_.path());
     QVERIFY2(install.code == 0, qPrintable(install.output));
 
     // The dev component is the SDK alone: no program, no modules.
@@ -104,21 +104,25 @@ void TestInstallSdk::version_is_checked_data() {
 void TestInstallSdk::version_is_checked() {
     QFETCH(QString, asked);
     QFETCH(bool, found);
-    // No languages: the version file decides before the package is read.
     const QString source = work_.filePath(QStringLiteral("version_") + asked);
-    QVERIFY(write_file(source + QStringLiteral("/CMakeLists.txt"),
-                       QStringLiteral("cmake_minimum_required(VERSION 3.16)\n"
-                                      "project(version_probe LANGUAGES NONE)\n"
-                                      "find_package(Tronvel %1 QUIET CONFIG)\n"
-                                      "if(NOT Tronvel_FOUND)\n"
-                                      "  message(FATAL_ERROR \"not found\")\n"
-                                      "endif()\n")
-                           .arg(asked)
-                           .toUtf8()));
-    const Run run = cmake({QStringLiteral("-S"), source, QStringLiteral("-B"),
-                           source + QStringLiteral("/build"),
-                           QStringLiteral("-DCMAKE_PREFIX_PATH=") + prefix_},
-                          source);
+    QVERIFY(
+        write_file(source + QStringLiteral("/CMakeLists.txt"),
+                   QStringLiteral("cmake_minimum_required(VERSION 3.16)\n"
+                                  "project(version_probe LANGUAGES CXX)\n"
+                                  "find_package(Tronvel %1 QUIET CONFIG)\n"
+                                  "message(STATUS \"considered: ${Tronvel_CONSIDERED_VERSIONS}\")\n"
+                                  "if(NOT Tronvel_FOUND)\n"
+                                  "  message(FATAL_ERROR \"not found\")\n"
+                                  "endif()\n")
+                       .arg(asked)
+                       .toUtf8()));
+    QStringList configure = {QStringLiteral("-S"), source, QStringLiteral("-B"),
+                             source + QStringLiteral("/build"),
+                             QStringLiteral("-DCMAKE_PREFIX_PATH=") + prefix_};
+    configure << toolchain();
+    const Run run = cmake(configure, source);
+    // Seen every time; taken or refused by its version alone.
+    QVERIFY2(run.output.contains(QStringLiteral("considered: 0.3.0")), qPrintable(run.output));
     QVERIFY2((run.code == 0) == found, qPrintable(run.output));
 }
 
