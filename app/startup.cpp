@@ -20,6 +20,7 @@ void start_logging() {
         std::fprintf(stderr, "%s\n", why.constData());
     }
     logging::configure(QDir(logs).filePath(QStringLiteral("tronvel.log")));
+    logging::route_qt_messages();
     logging::info(logging::MAIN, QStringLiteral("Логи будут сохраняться в: ") + logs);
     logging::info(logging::MODULE_MANAGER, QStringLiteral("ModuleManager инициализирован"));
 }

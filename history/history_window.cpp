@@ -115,8 +115,8 @@ private:
 
 }  // namespace
 
-HistoryWindow::HistoryWindow(HistoryManager* history_manager, QWidget* parent)
-    : BaseDialog(parent), history_manager(history_manager), parent_window(parent) {
+HistoryWindow::HistoryWindow(HistoryManager* store, QWidget* parent)
+    : BaseDialog(parent), history_manager(store), parent_window(parent) {
     setWindowTitle(QStringLiteral("📜 Вся история расчётов"));
     setMinimumSize(1400, 700);
     setup_ui();

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPalette>
@@ -149,7 +150,9 @@ void MainWindow::create_status_bar() {
 }
 
 void MainWindow::update_time() {
-    time_label->setText(QStringLiteral("  ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
+    // The C locale's digits, whatever the desktop's locale writes.
+    time_label->setText(QStringLiteral("  ") +
+                        QLocale::c().toString(QTime::currentTime(), QStringLiteral("HH:mm:ss")) +
                         QStringLiteral("  "));
 }
 

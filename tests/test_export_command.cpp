@@ -75,16 +75,23 @@ private slots:
     void default_file_name_data() {
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("name");
-        QTest::newRow("afternoon") << EXPORT_TIME << "tronvel_history_20260314_153005.xlsx";
+        QTest::addColumn<QByteArray>("system_locale");
+        const QByteArray c;
+        QTest::newRow("afternoon") << EXPORT_TIME << "tronvel_history_20260314_153005.xlsx" << c;
         QTest::newRow("zero-padded morning") << QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))
-                                             << "tronvel_history_20260102_030405.xlsx";
+                                             << "tronvel_history_20260102_030405.xlsx" << c;
         QTest::newRow("last second of the year")
             << QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59))
-            << "tronvel_history_20251231_235959.xlsx";
+            << "tronvel_history_20251231_235959.xlsx" << c;
+        // A locale with digits of its own still gives a file name of 0 to 9.
+        QTest::newRow("Arabic locale") << EXPORT_TIME << "tronvel_history_20260314_153005.xlsx"
+                                       << QByteArray("ar_EG.UTF-8");
     }
     void default_file_name() {
         QFETCH(QDateTime, now);
         QFETCH(QString, name);
+        QFETCH(QByteArray, system_locale);
+        TEST_SUPPORT_UNDER_SYSTEM_LOCALE(system_locale);
         QCOMPARE(tronvel::default_export_file_name(now), name);
     }
 

@@ -769,7 +769,7 @@ void TestMainPage::member_changes_before_timers_data() {
     QTest::addColumn<QString>("member");
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("replacement_used");
-    for (const QString member : {QStringLiteral("window"), QStringLiteral("widget")}) {
+    for (const QString& member : {QStringLiteral("window"), QStringLiteral("widget")}) {
         const QByteArray m = member.toLatin1();
         QTest::newRow(m + ", deleted, pointer kept") << member << QStringLiteral("delete") << false;
         QTest::newRow(m + ", dropped") << member << QStringLiteral("clear") << false;

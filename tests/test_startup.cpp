@@ -56,6 +56,7 @@ class TestStartup : public QObject {
     Q_OBJECT
 
 private slots:
+    void log_line_layout_data();
     void log_line_layout();
     void start_up_lines_in_order_data();
     void start_up_lines_in_order();
@@ -65,7 +66,16 @@ private slots:
     void no_user_folders_is_reported();
 };
 
+void TestStartup::log_line_layout_data() {
+    QTest::addColumn<QByteArray>("system_locale");
+    QTest::newRow("as run") << QByteArray();
+    // Digits of its own: the time stamp must keep 0 to 9.
+    QTest::newRow("Arabic") << QByteArray("ar_EG.UTF-8");
+}
+
 void TestStartup::log_line_layout() {
+    QFETCH(QByteArray, system_locale);
+    TEST_SUPPORT_UNDER_SYSTEM_LOCALE(system_locale);
     const QDateTime when(QDate(2026, 3, 14), QTime(15, 30, 5, 42));
     QCOMPARE(tronvel::logging::format_line(when, "main", tronvel::logging::Level::Info,
                                            QStringLiteral("Программа запущена")),

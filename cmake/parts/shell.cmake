@@ -1,3 +1,8 @@
+# Test programs and tools only.
+if(NOT BUILD_TESTING)
+  return()
+endif()
+
 # The start-up test runs the program itself.
 if(TARGET test_startup)
   add_dependencies(test_startup tronvel)
