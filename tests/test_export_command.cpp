@@ -1,6 +1,7 @@
 // The export command shared by the main window and the history window.
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -236,9 +237,15 @@ private slots:
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();
+            // Typed into the file name box, as a user does. selectFile leaves
+            // the box as it is while the box has the focus, and whether it
+            // has it yet depends on when the dialog's window is activated.
+            auto* name_box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name_box);
+            name_box->setText(path);
+            QCOMPARE(dialog->selectedFiles(), QStringList{path});
             box_answerer = answer_box(&box);
+            static_cast<QDialog*>(dialog)->accept();
         });
         tronvel::run_export_command(&store, &window);
 
