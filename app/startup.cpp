@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -23,6 +25,23 @@ void start_logging() {
     logging::route_qt_messages();
     logging::info(logging::MAIN, QStringLiteral("Логи будут сохраняться в: ") + logs);
     logging::info(logging::MODULE_MANAGER, QStringLiteral("ModuleManager инициализирован"));
+}
+
+bool load_qt_translations(QApplication& app) {
+    const QStringList folders = {
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")),
+        QLibraryInfo::location(QLibraryInfo::TranslationsPath)};
+    for (const QString& folder : folders) {
+        auto* translator = new QTranslator(&app);
+        if (translator->load(QStringLiteral("qtbase_ru"), folder)) {
+            app.installTranslator(translator);
+            return true;
+        }
+        delete translator;
+    }
+    logging::warning(logging::MAIN, QStringLiteral("Переводы Qt (qtbase_ru.qm) не найдены в: ") +
+                                        QDir::toNativeSeparators(folders.join(QStringLiteral(", "))));
+    return false;
 }
 
 void fix_excel_availability() { fix_excel_availability(spreadsheet_writer_built_in()); }

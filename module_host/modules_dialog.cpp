@@ -1,5 +1,7 @@
 #include "module_host/modules_dialog.h"
 
+#include "shell/button_style.h"
+
 #include <tronvel/module_sdk.h>
 
 #include <QAction>
@@ -31,11 +33,9 @@ const char* const LIST_STYLE =
     "QListWidget::item:hover { background: #e8f0fe; border-radius: 4px; }";
 
 QString button_style(const char* colour, const char* hover) {
-    return QStringLiteral(
-               "QPushButton { background-color: %1; color: white; font-size: 10pt;"
-               " font-weight: bold; border: none; border-radius: 5px; padding: 8px 15px; }"
-               "QPushButton:hover { background-color: %2; }")
-        .arg(QLatin1String(colour), QLatin1String(hover));
+    return tronvel::style::filled_button(
+        QStringLiteral("QPushButton"), colour, hover,
+        QStringLiteral("font-size: 10pt; font-weight: bold; border-radius: 5px; padding: 8px 15px;"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/settings.h"
+#include "shell/button_style.h"
 #include "shell/icon.h"
 
 namespace {
@@ -121,9 +122,8 @@ void AboutDialog::setup_ui() {
     ok->setText(QStringLiteral("Закрыть"));
     ok->setMinimumHeight(35);
     ok->setMinimumWidth(150);
-    ok->setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: #1976D2; color: white; border: none; border-radius: 5px; "
-        "font-size: 11pt; font-weight: bold; padding: 8px 15px; }"
-        "QPushButton:hover { background-color: #1565C0; }"));
+    ok->setStyleSheet(tronvel::style::filled_button(
+        QStringLiteral("QPushButton"), "#1976D2", "#1565C0",
+        QStringLiteral("border-radius: 5px; font-size: 11pt; font-weight: bold; padding: 8px 15px;")));
     layout->addWidget(button_box);
 }

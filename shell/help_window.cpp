@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/settings.h"
+#include "shell/button_style.h"
 #include "shell/about_dialog.h"
 
 namespace {
@@ -362,10 +363,9 @@ void HelpWindow::setup_ui() {
     close_button = new QPushButton(QStringLiteral("📚 Закрыть справку"), this);
     close_button->setMinimumHeight(40);
     close_button->setMinimumWidth(200);
-    close_button->setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: #1976D2; color: white; border: none; border-radius: 5px; "
-        "font-size: 12pt; font-weight: bold; padding: 10px 20px; }"
-        "QPushButton:hover { background-color: #1565C0; }"));
+    close_button->setStyleSheet(tronvel::style::filled_button(
+        QStringLiteral("QPushButton"), "#1976D2", "#1565C0",
+        QStringLiteral("border-radius: 5px; font-size: 12pt; font-weight: bold; padding: 10px 20px;")));
     connect(close_button, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(close_button);
     layout->addLayout(buttons);

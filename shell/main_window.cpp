@@ -175,7 +175,9 @@ void MainWindow::apply_style() {
         "QToolBar { background-color: #f0f0f0; border-bottom: 1px solid #c0c0c0; }"
         "QPushButton { background-color: #e0e0e0; border: 1px solid #a0a0a0; border-radius: 4px;"
         " padding: 5px 10px; }"
-        "QPushButton:hover { background-color: #d0d0d0; }"));
+        "QPushButton:hover { background-color: #d0d0d0; }"
+        // One pixel more frame on focus, one less padding: the text stays put.
+        "QPushButton:focus { border: 2px solid #0D47A1; padding: 4px 9px; }"));
 }
 
 void MainWindow::toggle_toolbar(bool visible) { toolbar->setVisible(visible); }

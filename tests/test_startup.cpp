@@ -11,7 +11,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
@@ -70,6 +76,8 @@ private slots:
     void qt_messages_reach_the_log();
     void qt_message_from_a_sink_does_not_loop();
     void program_logs_qt_warnings();
+    void qt_texts_in_russian_data();
+    void qt_texts_in_russian();
     void log_path_not_a_regular_file_data();
     void log_path_not_a_regular_file();
     void no_user_folders_is_reported();
@@ -279,6 +287,54 @@ void TestStartup::program_logs_qt_warnings() {
     const QString log = read_text(home.root() + QStringLiteral("/logs/tronvel.log"));
     QVERIFY2(log.contains(QStringLiteral(" - main - WARNING - QApplication: invalid style override")),
              qPrintable(log));
+}
+
+void TestStartup::qt_texts_in_russian_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Yes") << "yes" << "&Да";
+    QTest::newRow("No") << "no" << "&Нет";
+    QTest::newRow("OK") << "ok" << "OK";  // Qt's Russian keeps it
+    QTest::newRow("save dialog's button") << "save" << "&Сохранить";
+    QTest::newRow("save dialog's file name") << "file name" << "&Имя файла:";
+}
+
+// Qt's standard buttons and the file dialog speak Russian once the
+// program's start-up has loaded Qt's translations.
+void TestStartup::qt_texts_in_russian() {
+    QFETCH(QString, where);
+    QFETCH(QString, text);
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    QVERIFY(app);
+    QVERIFY(tronvel::load_qt_translations(*app));
+    QString shown;
+    if (where == QLatin1String("yes") || where == QLatin1String("no") ||
+        where == QLatin1String("ok")) {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok);
+        const auto button = where == QLatin1String("yes")  ? QMessageBox::Yes
+                            : where == QLatin1String("no") ? QMessageBox::No
+                                                           : QMessageBox::Ok;
+        shown = box.button(button)->text();
+    } else {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        if (where == QLatin1String("save")) {
+            auto* buttons = dialog.findChild<QDialogButtonBox*>();
+            QVERIFY(buttons);
+            shown = buttons->button(QDialogButtonBox::Save)->text();
+        } else {
+            auto* label = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+            QVERIFY(label);
+            shown = label->text();
+        }
+    }
+    for (QTranslator* t : app->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    QCOMPARE(shown, text);
 }
 
 void TestStartup::log_path_not_a_regular_file_data() {
