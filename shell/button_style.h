@@ -13,6 +13,6 @@ QString filled_button(const QString& selector, const char* background, const cha
                       const QString& declarations);
 
 // The frame that marks keyboard focus, shared by every button look.
-inline constexpr const char* FOCUS_FRAME = "border: 2px solid #0D47A1;";
+inline constexpr const char* FOCUS_FRAME = "border: 3px solid #1a2a3a;";
 
 }  // namespace tronvel::style

@@ -663,7 +663,7 @@ void TestHistoryWindow::focus_frame_on_row_buttons() {
     store.history = records(R"([{"id": "1"}])");
     HistoryWindow window(&store);
     show_active(window);
-    const QColor frame(QStringLiteral("#0D47A1"));
+    const QColor frame(QStringLiteral("#1a2a3a"));
     for (int position = 0; position < 4; ++position) {
         QPushButton* button = action(window, 0, position);
         const auto edge = [button] {
