@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -52,7 +51,8 @@ QString open_regular(QFile& file, const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     // Non-blocking, so that opening a pipe fails or returns at once; the
     // check is made on what was opened, not on the name.
-    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (errno == ENXIO) return QStringLiteral("это не обычный файл");
         return QString::fromLocal8Bit(std::strerror(errno));
@@ -105,10 +105,16 @@ void qt_message(QtMsgType type, const QMessageLogContext& context, const QString
             if (previous) previous(type, context, text);
             return;
         }
-        case QtInfoMsg: level = Level::Info; break;
-        case QtWarningMsg: level = Level::Warning; break;
+        case QtInfoMsg:
+            level = Level::Info;
+            break;
+        case QtWarningMsg:
+            level = Level::Warning;
+            break;
         case QtCriticalMsg:
-        case QtFatalMsg: level = Level::Error; break;
+        case QtFatalMsg:
+            level = Level::Error;
+            break;
     }
     const QString category = QString::fromLatin1(context.category ? context.category : "default");
     write(MAIN, level,
@@ -126,9 +132,10 @@ bool configure(const QString& log_file) {
         s.file = why.isEmpty() ? std::move(file) : nullptr;
     }
     if (!why.isEmpty()) {
-        error(MAIN, QStringLiteral("Не удалось открыть файл журнала %1: %2. Журнал пишется только в "
-                                   "стандартный поток ошибок")
-                        .arg(log_file, why));
+        error(MAIN,
+              QStringLiteral("Не удалось открыть файл журнала %1: %2. Журнал пишется только в "
+                             "стандартный поток ошибок")
+                  .arg(log_file, why));
         return false;
     }
     return true;

@@ -1,16 +1,15 @@
 #include "app/startup.h"
 
-#include "app/logging.h"
-#include "app/settings.h"
-#include "app/user_folders.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
-
 #include <cstdio>
+
+#include "app/logging.h"
+#include "app/settings.h"
+#include "app/user_folders.h"
 
 namespace tronvel {
 
@@ -39,8 +38,9 @@ bool load_qt_translations(QApplication& app) {
         }
         delete translator;
     }
-    logging::warning(logging::MAIN, QStringLiteral("Переводы Qt (qtbase_ru.qm) не найдены в: ") +
-                                        QDir::toNativeSeparators(folders.join(QStringLiteral(", "))));
+    logging::warning(logging::MAIN,
+                     QStringLiteral("Переводы Qt (qtbase_ru.qm) не найдены в: ") +
+                         QDir::toNativeSeparators(folders.join(QStringLiteral(", "))));
     return false;
 }
 

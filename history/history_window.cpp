@@ -2,18 +2,18 @@
 
 #include <QApplication>
 #include <QBrush>
-#include <QKeyEvent>
-#include <QTextDocument>
 #include <QColor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTableWidgetItem>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
@@ -22,8 +22,8 @@
 #include "history/copy_command.h"
 #include "history/export_command.h"
 #include "history/history_manager.h"
-#include "history/message_format.h"
 #include "history/json_io.h"
+#include "history/message_format.h"
 #include "shell/button_style.h"
 
 namespace tronvel {
@@ -62,9 +62,9 @@ tronvel::Json id_of(const tronvel::Json& record) {
 // sheet, parsed once, rather than in 200 sheets of their own parsed at every
 // fill; for the buttons the effect is the same, as nothing nearer sets them.
 QString button_rule(const char* name, const char* background, const char* hover, const char* font) {
-    return tronvel::style::filled_button(QStringLiteral("QPushButton#") + QLatin1String(name),
-                                         background, hover,
-                                         QStringLiteral("border-radius: 4px; ") + QLatin1String(font));
+    return tronvel::style::filled_button(
+        QStringLiteral("QPushButton#") + QLatin1String(name), background, hover,
+        QStringLiteral("border-radius: 4px; ") + QLatin1String(font));
 }
 
 QString action_button_rules() {

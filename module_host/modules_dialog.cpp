@@ -1,7 +1,5 @@
 #include "module_host/modules_dialog.h"
 
-#include "shell/button_style.h"
-
 #include <tronvel/module_sdk.h>
 
 #include <QAction>
@@ -15,6 +13,7 @@
 
 #include "module_host/module_contract.h"
 #include "module_host/module_manager.h"
+#include "shell/button_style.h"
 
 using namespace tronvel;
 
@@ -35,13 +34,13 @@ const char* const LIST_STYLE =
 QString button_style(const char* colour, const char* hover) {
     return tronvel::style::filled_button(
         QStringLiteral("QPushButton"), colour, hover,
-        QStringLiteral("font-size: 10pt; font-weight: bold; border-radius: 5px; padding: 8px 15px;"));
+        QStringLiteral(
+            "font-size: 10pt; font-weight: bold; border-radius: 5px; padding: 8px 15px;"));
 }
 
 }  // namespace
 
-ModulesDialog::ModulesDialog(QWidget* host)
-    : BaseDialog(host), main_window(host) {
+ModulesDialog::ModulesDialog(QWidget* host) : BaseDialog(host), main_window(host) {
     setWindowTitle(QStringLiteral("🧩 Управление модулями"));
     setFixedSize(600, 500);
     setup_ui();

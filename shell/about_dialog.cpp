@@ -60,7 +60,9 @@ QString AboutDialog::support_contact() {
     return QStringLiteral("Вопросы и пожелания — в группе ВК или на сайте");
 }
 
-QString AboutDialog::document() { return tronvel::document_page(ABOUT_TEMPLATE); }
+QString AboutDialog::document() {
+    return tronvel::document_page(ABOUT_TEMPLATE);
+}
 
 void AboutDialog::setup_ui() {
     auto* layout = new QVBoxLayout(this);
@@ -104,6 +106,7 @@ void AboutDialog::setup_ui() {
     ok->setMinimumWidth(150);
     ok->setStyleSheet(tronvel::style::filled_button(
         QStringLiteral("QPushButton"), "#1976D2", "#1565C0",
-        QStringLiteral("border-radius: 5px; font-size: 11pt; font-weight: bold; padding: 8px 15px;")));
+        QStringLiteral(
+            "border-radius: 5px; font-size: 11pt; font-weight: bold; padding: 8px 15px;")));
     layout->addWidget(button_box);
 }

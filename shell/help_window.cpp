@@ -312,7 +312,9 @@ HelpWindow::HelpWindow(QWidget* parent) : BaseDialog(parent) {
     setup_ui();
 }
 
-QString HelpWindow::document() { return tronvel::document_page(HELP_TEMPLATE); }
+QString HelpWindow::document() {
+    return tronvel::document_page(HELP_TEMPLATE);
+}
 
 void HelpWindow::setup_ui() {
     auto* layout = new QVBoxLayout(this);
@@ -342,7 +344,8 @@ void HelpWindow::setup_ui() {
     close_button->setMinimumWidth(200);
     close_button->setStyleSheet(tronvel::style::filled_button(
         QStringLiteral("QPushButton"), "#1976D2", "#1565C0",
-        QStringLiteral("border-radius: 5px; font-size: 12pt; font-weight: bold; padding: 10px 20px;")));
+        QStringLiteral(
+            "border-radius: 5px; font-size: 12pt; font-weight: bold; padding: 10px 20px;")));
     connect(close_button, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(close_button);
     layout->addLayout(buttons);

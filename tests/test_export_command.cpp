@@ -85,8 +85,8 @@ private slots:
             << QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59))
             << "tronvel_history_20251231_235959.xlsx" << c;
         // A locale with digits of its own still gives a file name of 0 to 9.
-        QTest::newRow("Arabic locale") << EXPORT_TIME << "tronvel_history_20260314_153005.xlsx"
-                                       << QByteArray("ar_EG.UTF-8");
+        QTest::newRow("Arabic locale")
+            << EXPORT_TIME << "tronvel_history_20260314_153005.xlsx" << QByteArray("ar_EG.UTF-8");
     }
     void default_file_name() {
         QFETCH(QDateTime, now);

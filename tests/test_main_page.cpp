@@ -555,8 +555,10 @@ void TestMainPage::card_look() {
 void TestMainPage::card_button_by_keyboard_data() {
     QTest::addColumn<QString>("display_name");
     QTest::addColumn<QString>("menu_category");
-    QTest::newRow("calculator") << "🚛 Вельтран" << "calculators";
-    QTest::newRow("game") << "🎲 Картуна" << "games";
+    QTest::newRow("calculator") << "🚛 Вельтран"
+                                << "calculators";
+    QTest::newRow("game") << "🎲 Картуна"
+                          << "games";
 }
 
 // A focused launch button wears a dark frame and launches on Space.

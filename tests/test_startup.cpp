@@ -1,29 +1,29 @@
 // Start-up: the log line layout, the order of the start-up lines, the user
 // folders, and the program itself writing and appending its log.
 
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTranslator>
+#include <QtTest>
+
 #include "app/logging.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/user_folders.h"
 #include "shell/main_window.h"
 #include "support/test_support.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTranslator>
-#include <QLoggingCategory>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QtTest>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -227,11 +227,16 @@ Q_LOGGING_CATEGORY(plugin_category, "tronvel.plugin")
 void TestStartup::qt_messages_reach_the_log_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expected");  // empty: not in the log
-    QTest::newRow("warning") << "warning" << "main - WARNING - нет шрифта";
-    QTest::newRow("critical") << "critical" << "main - ERROR - нет шрифта";
-    QTest::newRow("info") << "info" << "main - INFO - нет шрифта";
-    QTest::newRow("debug stays out") << "debug" << "";
-    QTest::newRow("category named") << "category" << "main - WARNING - tronvel.plugin: нет шрифта";
+    QTest::newRow("warning") << "warning"
+                             << "main - WARNING - нет шрифта";
+    QTest::newRow("critical") << "critical"
+                              << "main - ERROR - нет шрифта";
+    QTest::newRow("info") << "info"
+                          << "main - INFO - нет шрифта";
+    QTest::newRow("debug stays out") << "debug"
+                                     << "";
+    QTest::newRow("category named") << "category"
+                                    << "main - WARNING - tronvel.plugin: нет шрифта";
 }
 
 void TestStartup::qt_messages_reach_the_log() {
@@ -281,22 +286,29 @@ void TestStartup::qt_message_from_a_sink_does_not_loop() {
 // Qt's own warning in the real program: an unknown style on the command line.
 void TestStartup::program_logs_qt_warnings() {
     test_support::TempHome home;
-    const QString err = run_program_once(home.path(), QByteArrayLiteral("Программа запущена"),
-                                         {QStringLiteral("-style"), QStringLiteral("no-such-style")});
+    const QString err =
+        run_program_once(home.path(), QByteArrayLiteral("Программа запущена"),
+                         {QStringLiteral("-style"), QStringLiteral("no-such-style")});
     QVERIFY2(err.contains(QStringLiteral("Программа запущена")), qPrintable(err));
     const QString log = read_text(home.root() + QStringLiteral("/logs/tronvel.log"));
-    QVERIFY2(log.contains(QStringLiteral(" - main - WARNING - QApplication: invalid style override")),
-             qPrintable(log));
+    QVERIFY2(
+        log.contains(QStringLiteral(" - main - WARNING - QApplication: invalid style override")),
+        qPrintable(log));
 }
 
 void TestStartup::qt_texts_in_russian_data() {
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Yes") << "yes" << "&Да";
-    QTest::newRow("No") << "no" << "&Нет";
-    QTest::newRow("OK") << "ok" << "OK";  // Qt's Russian keeps it
-    QTest::newRow("save dialog's button") << "save" << "&Сохранить";
-    QTest::newRow("save dialog's file name") << "file name" << "&Имя файла:";
+    QTest::newRow("Yes") << "yes"
+                         << "&Да";
+    QTest::newRow("No") << "no"
+                        << "&Нет";
+    QTest::newRow("OK") << "ok"
+                        << "OK";  // Qt's Russian keeps it
+    QTest::newRow("save dialog's button") << "save"
+                                          << "&Сохранить";
+    QTest::newRow("save dialog's file name") << "file name"
+                                             << "&Имя файла:";
 }
 
 // Qt's standard buttons and the file dialog speak Russian once the

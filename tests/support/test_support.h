@@ -10,12 +10,12 @@
 #include <QByteArray>
 #include <QDir>
 #include <QLocale>
-#include <QProcess>
-#include <QTest>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -74,17 +74,17 @@ inline bool ran_in_child_under(const QByteArray& lc_all, bool* ok, QString* outp
 // Used as the first lines of a row with a column `system_locale` (empty: as
 // the test runs): runs the row in a child under that locale, and in the
 // child checks that the locale does write digits of its own.
-#define TEST_SUPPORT_UNDER_SYSTEM_LOCALE(system_locale)                                    \
-    if (!(system_locale).isEmpty()) {                                                       \
-        bool child_ok = false;                                                              \
-        QString child_output;                                                               \
-        if (test_support::ran_in_child_under(system_locale, &child_ok, &child_output)) {    \
-            QVERIFY2(child_ok, qPrintable(child_output));                                   \
-            return;                                                                         \
-        }                                                                                   \
-        QVERIFY2(QLocale::system().toString(1234567890) != QLatin1String("1234567890") &&   \
-                     !QLocale::system().toString(1234567890).contains(QLatin1Char('1')),    \
-                 qPrintable(QLocale::system().name()));                                     \
+#define TEST_SUPPORT_UNDER_SYSTEM_LOCALE(system_locale)                                   \
+    if (!(system_locale).isEmpty()) {                                                     \
+        bool child_ok = false;                                                            \
+        QString child_output;                                                             \
+        if (test_support::ran_in_child_under(system_locale, &child_ok, &child_output)) {  \
+            QVERIFY2(child_ok, qPrintable(child_output));                                 \
+            return;                                                                       \
+        }                                                                                 \
+        QVERIFY2(QLocale::system().toString(1234567890) != QLatin1String("1234567890") && \
+                     !QLocale::system().toString(1234567890).contains(QLatin1Char('1')),  \
+                 qPrintable(QLocale::system().name()));                                   \
     }
 
 // Collects the formatted log lines written while it lives.

@@ -41,9 +41,10 @@ int main(int argc, char* argv[]) {
     tronvel::load_qt_translations(app);
 
     MainWindow window(modules);
-    for (const char* json : {
-             R"j({"id": "1", "date": "14.03.2026 15:30", "module": "🚛 Вельтран", "description": "Щебень 75 т, 3 рейса, карьер → Арти, база в Красноуфимске, обратно порожняком", "result": "207,000.00 ₽ (За т/км)", "params": {}})j",
-             R"j({"id": "2", "date": "14.03.2026 16:05", "module": "📦 Мерилан", "description": "Песок 20 м³ → т", "result": "30.00 т", "params": {}})j"}) {
+    for (
+        const char* json :
+        {R"j({"id": "1", "date": "14.03.2026 15:30", "module": "🚛 Вельтран", "description": "Щебень 75 т, 3 рейса, карьер → Арти, база в Красноуфимске, обратно порожняком", "result": "207,000.00 ₽ (За т/км)", "params": {}})j",
+         R"j({"id": "2", "date": "14.03.2026 16:05", "module": "📦 Мерилан", "description": "Песок 20 м³ → т", "result": "30.00 т", "params": {}})j"}) {
         window.history_manager->history.push_back(tronvel::make_record(tronvel::Json::parse(json)));
     }
 
