@@ -118,6 +118,10 @@ void TestStartup::start_up_lines_in_order() {
     QTemporaryDir modules;
     test_support::LogCapture log;
 
+    // Start-up routes Qt's messages into the log; the test framework gets
+    // them back afterwards.
+    const QtMessageHandler framework = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(framework);
     tronvel::start_logging();
     tronvel::fix_excel_availability(writer);
     QCOMPARE(tronvel::EXCEL_AVAILABLE, writer);
@@ -125,6 +129,7 @@ void TestStartup::start_up_lines_in_order() {
         MainWindow window(modules.path());
     }
     tronvel::logging::shutdown();
+    qInstallMessageHandler(framework);
     tronvel::fix_excel_availability();
 
     const QString root = QDir::toNativeSeparators(home.root());
