@@ -22,6 +22,7 @@ int main(int argc, char* argv[]) {
     app.setOrganizationName(QStringLiteral("Velkaro"));
     app.setWindowIcon(create_icon());
     set_app_font(app);
+    tronvel::load_qt_translations(app);
 
     SplashScreen splash;
     splash.show();

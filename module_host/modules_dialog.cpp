@@ -13,6 +13,7 @@
 
 #include "module_host/module_contract.h"
 #include "module_host/module_manager.h"
+#include "shell/button_style.h"
 
 using namespace tronvel;
 
@@ -31,17 +32,15 @@ const char* const LIST_STYLE =
     "QListWidget::item:hover { background: #e8f0fe; border-radius: 4px; }";
 
 QString button_style(const char* colour, const char* hover) {
-    return QStringLiteral(
-               "QPushButton { background-color: %1; color: white; font-size: 10pt;"
-               " font-weight: bold; border: none; border-radius: 5px; padding: 8px 15px; }"
-               "QPushButton:hover { background-color: %2; }")
-        .arg(QLatin1String(colour), QLatin1String(hover));
+    return tronvel::style::filled_button(
+        QStringLiteral("QPushButton"), colour, hover,
+        QStringLiteral(
+            "font-size: 10pt; font-weight: bold; border-radius: 5px; padding: 8px 15px;"));
 }
 
 }  // namespace
 
-ModulesDialog::ModulesDialog(QWidget* main_window)
-    : BaseDialog(main_window), main_window(main_window) {
+ModulesDialog::ModulesDialog(QWidget* host) : BaseDialog(host), main_window(host) {
     setWindowTitle(QStringLiteral("🧩 Управление модулями"));
     setFixedSize(600, 500);
     setup_ui();

@@ -19,6 +19,7 @@
 #include "app/settings.h"
 #include "history/favorites_widget.h"
 #include "module_host/module_contract.h"
+#include "shell/button_style.h"
 #include "shell/icon.h"
 #include "shell/main_window.h"
 
@@ -34,14 +35,12 @@ const QString CARD_STYLE = QStringLiteral(
     "QFrame { background-color: white; border: 1px solid #1976D2; border-radius: 10px;"
     " margin: 5px; padding: 15px; }"
     "QFrame:hover { background-color: #f5f5f5; border: 2px solid #FFA000; }");
-const QString GAME_BUTTON_STYLE = QStringLiteral(
-    "QPushButton { background-color: #FFA000; color: white; border: none; border-radius: 5px;"
-    " font-size: 11pt; font-weight: bold; padding: 8px; margin-top: 5px; }"
-    "QPushButton:hover { background-color: #FF8F00; }");
-const QString BUTTON_STYLE = QStringLiteral(
-    "QPushButton { background-color: #1976D2; color: white; border: none; border-radius: 5px;"
-    " font-size: 11pt; font-weight: bold; padding: 8px; margin-top: 5px; }"
-    "QPushButton:hover { background-color: #1565C0; }");
+const QString LAUNCH_BUTTON_LOOK = QStringLiteral(
+    "border-radius: 5px; font-size: 11pt; font-weight: bold; padding: 8px; margin-top: 5px;");
+const QString GAME_BUTTON_STYLE =
+    style::filled_button(QStringLiteral("QPushButton"), "#FFA000", "#FF8F00", LAUNCH_BUTTON_LOOK);
+const QString BUTTON_STYLE =
+    style::filled_button(QStringLiteral("QPushButton"), "#1976D2", "#1565C0", LAUNCH_BUTTON_LOOK);
 
 // A word-wrapped label that remembers its height for the last few widths.
 // QLabel lays its text out again at every height-for-width query, and while the

@@ -1,5 +1,10 @@
 # The history store's extra programs.
 
+# Test programs and tools only.
+if(NOT BUILD_TESTING)
+  return()
+endif()
+
 # The crash test kills this child while it saves.
 add_executable(save_crash_child tests/crash/save_crash_child.cpp)
 target_link_libraries(save_crash_child PRIVATE tronvel_core)

@@ -35,6 +35,11 @@
 #             soon as its event loop runs (start-up benchmark).
 #   empty/    an empty folder.
 
+# Test programs and tools only.
+if(NOT BUILD_TESTING)
+  return()
+endif()
+
 set(TRONVEL_FIXTURE_SOURCE ${CMAKE_SOURCE_DIR}/tests/fixtures/modules/configurable_module.cpp)
 set(TRONVEL_FIXTURE_ROOT ${CMAKE_BINARY_DIR}/test_modules)
 add_custom_target(test_fixture_modules)
