@@ -17,6 +17,7 @@
 #include "build_config.h"
 #include "history/history_manager.h"
 #include "history/json_io.h"
+#include "history/utf8.h"
 
 #if TRONVEL_HAVE_XLSXWRITER
 #include <xlsxwriter.h>
@@ -100,46 +101,24 @@ bool escape_form_at(const unsigned char* p, const unsigned char* end);
 
 TextScan scan_text(const std::string& s) {
     TextScan scan;
-    long& units = scan.units;
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
     while (p < end) {
-        unsigned c = *p;
+        const unsigned c = *p;
         if (c >= 0x20 && c < 0x80 && c != '_') {  // the common case
-            ++units;
+            ++scan.units;
             ++p;
             continue;
         }
-        int extra;
-        unsigned cp;
-        if (c < 0x80) {
-            extra = 0;
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return {-1, false};
-        }
-        if (end - p <= extra) return {-1, false};
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return {-1, false};
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        static const unsigned least[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return {-1, false};
-        if ((cp < 0x20 && cp != '\t' && cp != '\n') || cp == 0xFFFE || cp == 0xFFFF ||
-            (cp == '_' && escape_form_at(p, end)))
+        const std::size_t n = tronvel::utf8_sequence_length(p, end);
+        if (!n) return {-1, false};
+        // Control characters, a literal escape form, and U+FFFE and U+FFFF
+        // (valid UTF-8 but no XML characters).
+        if ((c < 0x20 && c != '\t' && c != '\n') || (c == '_' && escape_form_at(p, end)) ||
+            (n == 3 && c == 0xEF && p[1] == 0xBF && p[2] >= 0xBE))
             scan.needs_escape = true;
-        units += cp >= 0x10000 ? 2 : 1;
-        p += extra + 1;
+        scan.units += n == 4 ? 2 : 1;
+        p += n;
     }
     return scan;
 }
@@ -236,7 +215,8 @@ Cell make_cell(const Json& value, Sheet& sheet, std::size_t row, int column) {
         case Json::value_t::binary:
             // An integer beyond 64 bits: the nearest spreadsheet number.
             if (tronvel::json_io::is_big_integer(value)) {
-                cell.number = std::strtod(tronvel::json_io::big_integer_digits(value).c_str(), nullptr);
+                cell.number =
+                    std::strtod(tronvel::json_io::big_integer_digits(value).c_str(), nullptr);
                 cell.kind = Cell::Kind::Number;
                 return cell;
             }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "history/number_format.h"
+#include "history/utf8.h"
 
 namespace tronvel::json_io {
 namespace {
@@ -366,28 +367,6 @@ struct EscapeTable {
 };
 constexpr EscapeTable kEscape;
 
-// Length of the well-formed UTF-8 sequence at `p` (RFC 3629: no overlong
-// forms, no surrogates, nothing above U+10FFFF), or 0.
-size_t utf8_length(const unsigned char* p, const unsigned char* end) {
-    const unsigned char c = p[0];
-    const size_t left = static_cast<size_t>(end - p);
-    auto cont = [&](size_t i) { return i < left && (p[i] & 0xC0) == 0x80; };
-    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        if (!cont(1) || !cont(2)) return 0;
-        if (c == 0xE0 && p[1] < 0xA0) return 0;   // overlong
-        if (c == 0xED && p[1] >= 0xA0) return 0;  // surrogate
-        return 3;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        if (!cont(1) || !cont(2) || !cont(3)) return 0;
-        if (c == 0xF0 && p[1] < 0x90) return 0;   // overlong
-        if (c == 0xF4 && p[1] >= 0x90) return 0;  // above U+10FFFF
-        return 4;
-    }
-    return 0;
-}
-
 class Writer {
 public:
     Writer(std::string& out, const char* newline) : out_(out), newline_(newline) {
@@ -555,7 +534,7 @@ private:
                 ++in;
                 continue;
             }
-            const size_t n = utf8_length(in, end);
+            const size_t n = utf8_sequence_length(in, end);
             if (!n)
                 throw std::runtime_error(
                     "текст не в UTF-8 (байт " +
