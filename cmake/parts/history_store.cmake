@@ -22,3 +22,8 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_include_directories(fuzz_json_reader PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/sdk)
   target_link_libraries(fuzz_json_reader PRIVATE Qt5::Core)
 endif()
+
+# The export reads every workbook back before it replaces anything.
+find_package(ZLIB REQUIRED)
+target_sources(tronvel_core PRIVATE ${CMAKE_SOURCE_DIR}/history/workbook_check.cpp)
+target_link_libraries(tronvel_core PUBLIC ZLIB::ZLIB)
