@@ -276,7 +276,7 @@ private:
 // windows skip them.
 template <typename Mark>
 Sheet make_sheet(const QString& name, lxw_color_t colour, const RecordList& records, Mark mark) {
-    Sheet sheet{name, colour, {}};
+    Sheet sheet{name, colour, {}, {}};
     std::size_t rows = 0;
     for (const auto& record : records)
         if (record && record->is_object()) ++rows;

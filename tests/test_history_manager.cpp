@@ -685,7 +685,7 @@ private slots:
     void removal() {
         QFETCH(QByteArray, loaded);
         QFETCH(QByteArray, expected);
-        for (const QString which : {QStringLiteral("history"), QStringLiteral("favorites")}) {
+        for (const QString& which : {QStringLiteral("history"), QStringLiteral("favorites")}) {
             Env env;
             write_file(env.history_path(), loaded);
             write_file(env.favorites_path(), loaded);
