@@ -5,6 +5,7 @@
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QString>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,7 +31,9 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
-#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -484,10 +487,8 @@ private:
                           QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString& name : names) {
             if (name.endsWith(QLatin1String(kLockSuffix))) {
-                QLockFile lock(dir.filePath(name));
-                lock.setStaleLockTime(0);
-                if (!lock.tryLock(0)) continue;  // a live export
-                QDir(dir.filePath(name.chopped(int(sizeof kLockSuffix) - 1))).removeRecursively();
+                remove_if_dead(dir.filePath(name),
+                               dir.filePath(name.chopped(int(sizeof kLockSuffix) - 1)));
             } else if (!names.contains(name + QLatin1String(kLockSuffix))) {
                 const QString path = dir.filePath(name);
                 if (QFileInfo(path).isDir())
@@ -496,6 +497,25 @@ private:
                     QFile::remove(path);
             }
         }
+    }
+
+    // The lock's owner holds it from the moment the file exists, also
+    // before its content is written (a kill may land in between): free
+    // means that the owner is gone.
+    static void remove_if_dead(const QString& lock, const QString& folder) {
+#ifdef Q_OS_WIN
+        // A live owner keeps the file open without leave to delete it.
+        if (!QFile::remove(lock)) return;
+        QDir(folder).removeRecursively();
+#else
+        const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            QDir(folder).removeRecursively();
+            QFile::remove(lock);
+        }
+        ::close(fd);
+#endif
     }
 
     static QString reason_for(const QString& folder) {

@@ -4,9 +4,13 @@
 add_executable(save_crash_child tests/crash/save_crash_child.cpp)
 target_link_libraries(save_crash_child PRIVATE tronvel_core)
 target_include_directories(save_crash_child PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+# ... and this one while it exports.
+add_executable(export_crash_child tests/crash/export_crash_child.cpp)
+target_link_libraries(export_crash_child PRIVATE tronvel_core)
+target_include_directories(export_crash_child PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 if(TARGET test_save_crash)
-  add_dependencies(test_save_crash save_crash_child)
-  set_tests_properties(test_save_crash PROPERTIES TIMEOUT 120)
+  add_dependencies(test_save_crash save_crash_child export_crash_child)
+  set_tests_properties(test_save_crash PROPERTIES TIMEOUT 400)
 endif()
 
 # The reader's fuzz target, only with clang (scripts/fuzz-json configures a
