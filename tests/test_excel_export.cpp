@@ -513,6 +513,28 @@ private slots:
             QStringList{QStringLiteral("book.xlsx")});
     }
 
+    // A link to a workbook elsewhere: that workbook is replaced where it
+    // lies, and the link stays a link.
+    void linked_target() {
+#ifndef Q_OS_UNIX
+        QSKIP("symbolic links need a Unix system here");
+#endif
+        test_support::TempHome home;
+        HistoryManager store;
+        store.history = records(R"([{"id":"new"}])");
+        QTemporaryDir out, elsewhere;
+        const QString real = elsewhere.filePath(QStringLiteral("real.xlsx"));
+        write_bytes(real, "old");
+        const QString link = out.filePath(QStringLiteral("book.xlsx"));
+        QVERIFY(QFile::link(real, link));
+        store.export_to_excel(link);
+        QCOMPARE(QFileInfo(link).symLinkTarget(), real);
+        READ_BOOK(real, book);
+        QCOMPARE(texts_of_column(book["data"].toArray()[0].toObject(), 5), QStringList{"new"});
+        QCOMPARE(entries(elsewhere.path()), QStringList{QStringLiteral("real.xlsx")});
+        QCOMPARE(entries(out.path()), QStringList{QStringLiteral("book.xlsx")});
+    }
+
     // The longest name a folder allows still works: temporary names are
     // short and live in a folder of their own.
     void long_name() {

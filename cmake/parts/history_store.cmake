@@ -31,3 +31,7 @@ endif()
 find_package(ZLIB REQUIRED)
 target_sources(tronvel_core PRIVATE ${CMAKE_SOURCE_DIR}/history/workbook_check.cpp)
 target_link_libraries(tronvel_core PUBLIC ZLIB::ZLIB)
+
+# Shows a failed save in the status bar, for a screenshot.
+add_executable(snap_save_warning ${CMAKE_SOURCE_DIR}/tests/tools/snap_save_warning.cpp)
+target_link_libraries(snap_save_warning PRIVATE tronvel_ui)
