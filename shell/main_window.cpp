@@ -45,6 +45,8 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
     create_menu();
     create_toolbar();
     create_status_bar();
+    connect(history_manager, &HistoryManager::save_failed, status_bar,
+            [this](const QString& text) { status_bar->showMessage(text, 10000); });
 
     module_manager = new ModuleManager(this, modules_path);
 
