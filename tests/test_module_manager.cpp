@@ -25,15 +25,16 @@ const QString INFO = QStringLiteral("module_manager - INFO - ");
 const QString WARNING = QStringLiteral("module_manager - WARNING - ");
 const QString ERROR = QStringLiteral("module_manager - ERROR - ");
 
+// Through the contract, as the shell reads them: some getters throw.
 QStringList names_of(const QList<QObject*>& modules) {
     QStringList out;
-    for (const QObject* m : modules) out << m->property("display_name").toString();
+    for (const QObject* m : modules) out << tronvel::contract::display_name(m);
     return out;
 }
 
 QObject* by_name(const QList<QObject*>& modules, const QString& name) {
     for (QObject* m : modules)
-        if (m->property("display_name").toString() == name) return m;
+        if (tronvel::contract::display_name(m) == name) return m;
     return nullptr;
 }
 
@@ -61,6 +62,7 @@ const QHash<QString, QString>& fixture_names() {
         {QStringLiteral("othercategory"), QStringLiteral("🔧 Инструмент")},
         {QStringLiteral("dup_a"), QStringLiteral("🔁 Дубль")},
         {QStringLiteral("dup_b"), QStringLiteral("🔁 Дубль")},
+        {QStringLiteral("later"), QStringLiteral("🎭 Переменчивый")},
     };
     return names;
 }
@@ -103,6 +105,8 @@ private slots:
     void construction_creates_folder_and_menus_data();
     void construction_creates_folder_and_menus();
     void module_exceptions_are_contained();
+    void unresolved_symbol_is_refused_at_load();
+    void getters_are_asked_only_at_load();
     void main_window_as_host();
     void example_module_saves_through_the_host();
 };
@@ -149,13 +153,26 @@ void TestModuleManager::scan_discovers_and_logs_data() {
     QTest::newRow("constructor throws")
         << QStringList{"calc=mixed/calc", "bad=mixed/ctor_throws"} << QStringList{"calc"}
         << QStringList{ERROR + "Ошибка загрузки модуля %1/bad/module.so: сбой конструктора"};
+    QTest::newRow("display_name getter throws")
+        << QStringList{"calc=mixed/calc", "bad=mixed/name_throws"} << QStringList{"calc"}
+        << QStringList{ERROR + "Ошибка загрузки модуля %1/bad/module.so: сбой display_name"};
+    QTest::newRow("description getter throws")
+        << QStringList{"calc=mixed/calc", "bad=mixed/description_throws"} << QStringList{"calc"}
+        << QStringList{ERROR + "Ошибка загрузки модуля %1/bad/module.so: сбой description"};
+    QTest::newRow("display_name throws only after its first answer")
+        << QStringList{"calc=mixed/calc", "later=mixed/name_throws_later"}
+        << QStringList{"calc", "later"} << QStringList{};
     QTest::newRow("every failure at once")
         << QStringList{"a=mixed/not_a_library",   "b=mixed/not_a_plugin", "c=mixed/foreign_qt",
-                       "d=mixed/no_module_class", "e=mixed/ctor_throws",  "game=mixed/game"}
+                       "d=mixed/no_module_class", "e=mixed/ctor_throws",  "f=mixed/name_throws",
+                       "game=mixed/game"}
         << QStringList{"game"}
-        << QStringList{refused + "a/module.so", refused + "b/module.so", refused + "c/module.so",
+        << QStringList{refused + "a/module.so",
+                       refused + "b/module.so",
+                       refused + "c/module.so",
                        WARNING + "В модуле %1/d/module.so не найден класс с display_name",
-                       ERROR + "Ошибка загрузки модуля %1/e/module.so: сбой конструктора"};
+                       ERROR + "Ошибка загрузки модуля %1/e/module.so: сбой конструктора",
+                       ERROR + "Ошибка загрузки модуля %1/f/module.so: сбой display_name"};
     QTest::newRow("empty folder") << QStringList{} << QStringList{} << QStringList{};
 }
 
@@ -469,6 +486,48 @@ void TestModuleManager::module_exceptions_are_contained() {
     QCOMPARE(run_throws->property("run_count").toInt(), 1);
     manager.calc_menu->actions().at(2)->trigger();
     QCOMPARE(calc->property("run_count").toInt(), 1);
+}
+
+void TestModuleManager::unresolved_symbol_is_refused_at_load() {
+#ifdef Q_OS_WIN
+    QSKIP("the Windows linker refuses a library with an undefined function");
+#endif
+    PluginFolder folder;
+    fill(folder, {"calc=mixed/calc", "bad=mixed/unresolved"});
+    TestHost host;
+    LogCapture log;
+    ModuleManager manager(&host, folder.path());
+    // Loaded lazily it would be listed, and its run() would end the process.
+    QCOMPARE(names_of(manager.available_modules), QStringList{"🧮 Счётчик"});
+    const QStringList errors = log.messages().filter(ERROR);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(ERROR + "Ошибка загрузки модуля " +
+                                       folder.plugin_path("bad") + ": "),
+             qPrintable(errors.first()));
+    QVERIFY2(errors.first().contains("tronvel_fixture_function_that_does_not_exist"),
+             qPrintable(errors.first()));
+}
+
+// A getter that answers at load and throws afterwards: every later use of the
+// name (duplicate check, menu entry, active list) takes what the loader read.
+void TestModuleManager::getters_are_asked_only_at_load() {
+    PluginFolder folder;
+    fill(folder, {"later=mixed/name_throws_later", "dup=mixed/name_throws_later"});
+    TestHost host;
+    ModuleManager manager(&host, folder.path());
+    const QString name = QStringLiteral("🎭 Переменчивый");
+    QCOMPARE(names_of(manager.available_modules), QStringList{name});
+    QObject* module = manager.available_modules.first();
+    QCOMPARE(tronvel::contract::description(module), QStringLiteral("Меняется"));
+    // Asked directly, the getter now throws.
+    QVERIFY_EXCEPTION_THROWN(module->property("display_name"), std::runtime_error);
+
+    manager.register_module(module);
+    QCOMPARE(module_test::entry_texts(manager.calc_menu), QStringList{name});
+    QCOMPARE(manager.find_active(name), module);
+    QCOMPARE(manager.scan_modules(), 1);
+    manager.register_module(manager.available_modules.first());
+    QCOMPARE(manager.modules, QList<QObject*>{module});
 }
 
 void TestModuleManager::main_window_as_host() {
