@@ -3,8 +3,10 @@
 #include <tronvel/module_sdk.h>
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
@@ -72,13 +74,57 @@ void ModuleManager::adopt(QObject* instance) {
         instance->setParent(this);
 }
 
+QString ModuleManager::markers_path() const {
+    const QString root = main_window ? main_window->property("script_dir").toString() : QString();
+    if (root.isEmpty()) return QString();
+    return QDir(QDir::fromNativeSeparators(root)).filePath(QStringLiteral("data/module_markers"));
+}
+
+QString ModuleManager::marker_file(const QString& module_file) const {
+    const QString folder = markers_path();
+    if (folder.isEmpty()) return QString();
+    // One marker per plug-in, named after its whole path.
+    const QByteArray key =
+        QCryptographicHash::hash(QFileInfo(module_file).absoluteFilePath().toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(20);
+    return QDir(folder).filePath(QString::fromLatin1(key) + QStringLiteral(".loading"));
+}
+
+QHash<QString, QString> ModuleManager::surviving_markers() const {
+    QHash<QString, QString> out;
+    const QString folder = markers_path();
+    if (folder.isEmpty()) return out;
+    QDirIterator markers(folder, {QStringLiteral("*.loading")}, QDir::Files | QDir::Hidden);
+    while (markers.hasNext()) {
+        const QString marker = markers.next();
+        QFile file(marker);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QString plugin = QString::fromUtf8(file.readAll());
+        file.close();
+        if (QFileInfo(plugin).isFile())
+            out.insert(QFileInfo(plugin).absoluteFilePath(), marker);
+        else
+            QFile::remove(marker);  // the plug-in is gone: nothing left to skip
+    }
+    return out;
+}
+
 int ModuleManager::scan_modules() {
+    // Markers count at the first scan of a run only: a later one is the
+    // user asking to try again.
+    const bool at_start = !scanned_;
+    scanned_ = true;
     if (!QFileInfo(modules_path).isDir()) {
         logging::warning(logging::MODULE_MANAGER,
                          QStringLiteral("Папка modules не найдена: ") + native(modules_path));
         return 0;
     }
     available_modules.clear();
+    skipped_modules.clear();
+    const QHash<QString, QString> crashed =
+        at_start ? surviving_markers() : QHash<QString, QString>();
 
     // The listing's own order, unsorted: the first of two namesakes wins.
     QDirIterator entries(modules_path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -87,6 +133,18 @@ int ModuleManager::scan_modules() {
         if (!entry.isDir()) continue;
         const QFileInfo plugin(QDir(entry.filePath()).filePath(module_file_name()));
         if (!plugin.isFile()) continue;
+        if (crashed.contains(plugin.absoluteFilePath())) {
+            skipped_modules << native(plugin.filePath());
+            logging::warning(
+                logging::MODULE_MANAGER,
+                QStringLiteral("Модуль ") + native(plugin.filePath()) +
+                    QStringLiteral(" пропущен: при прошлом запуске программа аварийно "
+                                   "завершилась во время его загрузки. Чтобы попробовать "
+                                   "снова, нажмите «🔄 Обновить список» в окне "
+                                   "«🧩 "
+                                   "Управление модулями»"));
+            continue;
+        }
         QObject* module = load_single_module(plugin.filePath());
         if (!module) continue;
         const QString name = contract::display_name(module);
@@ -105,8 +163,27 @@ int ModuleManager::scan_modules() {
 }
 
 QObject* ModuleManager::load_single_module(const QString& module_file) {
-    const PluginLoadResult result = load_module_plugin(module_file, main_window);
     const QString path = native(module_file);
+    log_info(QStringLiteral("Загрузка модуля: ") + path);
+
+    // The marker outlives a plug-in that kills the process while it is
+    // loaded or constructed; the next start finds it and skips that one.
+    const QString marker = marker_file(module_file);
+    bool marked = false;
+    if (!marker.isEmpty() && QDir().mkpath(QFileInfo(marker).path())) {
+        QFile file(marker);
+        marked = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                 file.write(QFileInfo(module_file).absoluteFilePath().toUtf8()) >= 0 &&
+                 file.flush();
+    }
+    if (!marker.isEmpty() && !marked) {
+        logging::warning(
+            logging::MODULE_MANAGER,
+            QStringLiteral("Не удалось записать отметку загрузки модуля: ") + native(marker));
+    }
+    const PluginLoadResult result = load_module_plugin(module_file, main_window);
+    if (marked) QFile::remove(marker);
+
     switch (result.failure) {
         case PluginLoadResult::Failure::None:
             adopt(result.instance);

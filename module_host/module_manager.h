@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QMenu;
 class QWidget;
@@ -23,6 +25,9 @@ public:
     explicit ModuleManager(QWidget* main_window, const QString& modules_path = QString());
     ~ModuleManager() override;
 
+    // The first scan skips plug-ins that crashed the program while loading
+    // at an earlier start (see skipped_modules); every later scan, such as
+    // the modules dialog's refresh, tries them again.
     int scan_modules();
     QObject* load_single_module(const QString& module_file);
     void register_module(QObject* module);
@@ -42,10 +47,24 @@ public:
     QString modules_path;
     QMenu* calc_menu = nullptr;
     QMenu* games_menu = nullptr;
+    // Plug-in files the last scan skipped because their load marker had
+    // survived: the program died while loading them.
+    QStringList skipped_modules;
+
+    // The folder of load markers, under the host's `script_dir`; empty when
+    // the host has none (then nothing is marked or skipped).
+    QString markers_path() const;
+    // The marker that exists while `module_file` is loaded and constructed.
+    QString marker_file(const QString& module_file) const;
 
 private:
     QMenu* host_menu(const char* member, const QString& title);
     void adopt(QObject* instance);
+    // Plug-in file → marker file, for markers left by a process that died
+    // while loading; markers of plug-ins that are gone are removed.
+    QHash<QString, QString> surviving_markers() const;
+
+    bool scanned_ = false;
 
     QList<QPointer<QObject>> parentless_;  // widgets and menus that had no parent to own them
 };

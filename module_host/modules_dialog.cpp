@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -66,6 +68,15 @@ void ModulesDialog::setup_ui() {
     hint->setStyleSheet(QStringLiteral("color: #666; margin: 8px 0; font-size: 10pt;"));
     layout->addWidget(hint);
 
+    skipped_label = new QLabel(this);
+    skipped_label->setObjectName(QStringLiteral("skipped_label"));
+    skipped_label->setWordWrap(true);
+    skipped_label->setStyleSheet(
+        QStringLiteral("background-color: #fff3cd; border: 1px solid #FFA000; border-radius: 5px;"
+                       " padding: 8px; color: #1a2a3a; font-size: 10pt;"));
+    skipped_label->hide();
+    layout->addWidget(skipped_label);
+
     modules_list = new QListWidget(this);
     modules_list->setSelectionMode(QAbstractItemView::NoSelection);
     modules_list->setStyleSheet(QString::fromLatin1(LIST_STYLE));
@@ -91,6 +102,7 @@ void ModulesDialog::setup_ui() {
 void ModulesDialog::load_modules() {
     modules_list->clear();
     ModuleManager* manager = manager_of(main_window);
+    show_skipped(manager ? manager->skipped_modules : QStringList());
     if (!manager) return;
     for (QObject* module : manager->available_modules) {
         const QString name = contract::display_name(module);
@@ -105,6 +117,22 @@ void ModulesDialog::load_modules() {
         item->setSizeHint(QSize(box->sizeHint().width(), 55));
         modules_list->setItemWidget(item, box);
     }
+}
+
+void ModulesDialog::show_skipped(const QStringList& plugin_files) {
+    skipped_label->setVisible(!plugin_files.isEmpty());
+    if (plugin_files.isEmpty()) return;
+    QStringList folders;
+    for (const QString& file : plugin_files)
+        folders << QStringLiteral("«") + QFileInfo(file).dir().dirName() + QStringLiteral("»");
+    const QString lead = plugin_files.size() == 1
+                             ? QStringLiteral("⚠️ Модуль %1 пропущен")
+                             : QStringLiteral("⚠️ Модули %1 пропущены");
+    skipped_label->setText(
+        lead.arg(folders.join(QStringLiteral(", "))) +
+        QStringLiteral(": при прошлом запуске программа аварийно завершилась во время загрузки. "
+                       "Нажмите «🔄 Обновить список», чтобы попробовать снова."));
+    skipped_label->setToolTip(plugin_files.join(QLatin1Char('\n')));
 }
 
 void ModulesDialog::on_module_toggled(int state) {

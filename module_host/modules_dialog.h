@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QStringList>
+
 #include "shell/base_dialog.h"
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -13,6 +16,9 @@ public:
     explicit ModulesDialog(QWidget* main_window);
 
     QWidget* main_window = nullptr;
+    // Shown only while the manager has skipped plug-ins that crashed the
+    // program at an earlier start; tells the user how to try them again.
+    QLabel* skipped_label = nullptr;
     QListWidget* modules_list = nullptr;
     QPushButton* refresh_btn = nullptr;
     QPushButton* close_btn = nullptr;
@@ -24,4 +30,5 @@ public slots:
 
 private:
     void setup_ui();
+    void show_skipped(const QStringList& plugin_files);
 };

@@ -4,9 +4,11 @@
 #include <QAction>
 #include <QDoubleSpinBox>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
+#include <utility>
 
 #include "fixtures/modules/module_test_support.h"
 #include "module_host/module_contract.h"
@@ -86,6 +88,45 @@ public:
     tronvel::RecordList favorites;
 };
 
+QStringList files_in(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+// The program, copied with a plug-in folder of its own beside it (the
+// program looks for `modules` beside its executable), run under `home`
+// until it has started or has ended. Returns its standard error.
+struct ProgramRun {
+    QString err;
+    bool started = false;
+    bool crashed = false;
+};
+
+ProgramRun run_program(const QString& program, const QString& home) {
+    ProgramRun run;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(program, QStringList());
+    if (!p.waitForStarted(10000)) return run;
+    QByteArray err;
+    QElapsedTimer t;
+    t.start();
+    while (p.state() == QProcess::Running && !err.contains("Программа запущена") &&
+           t.elapsed() < 60000) {
+        p.waitForReadyRead(200);
+        err += p.readAllStandardError();
+    }
+    run.started = err.contains("Программа запущена");
+    if (p.state() == QProcess::Running) p.kill();
+    p.waitForFinished(10000);
+    err += p.readAllStandardError();
+    run.crashed = !run.started && p.exitStatus() == QProcess::CrashExit;
+    run.err = QString::fromUtf8(err);
+    return run;
+}
+
 }  // namespace
 
 class TestModuleManager : public QObject {
@@ -107,6 +148,9 @@ private slots:
     void module_exceptions_are_contained();
     void unresolved_symbol_is_refused_at_load();
     void getters_are_asked_only_at_load();
+    void crashed_plugin_is_skipped_at_start_only();
+    void marker_of_a_removed_plugin_is_dropped();
+    void crash_at_construction_is_skipped_at_next_start();
     void main_window_as_host();
     void example_module_saves_through_the_host();
 };
@@ -223,8 +267,21 @@ void TestModuleManager::scan_discovers_and_logs() {
     QCOMPARE(actual.first(), expected.first());
     QCOMPARE(actual.last(), INFO + QStringLiteral("Всего доступных модулей: ") +
                                 QString::number(expected_names.size()));
+    // One line before each load, naming the plug-in file, whatever follows.
+    const QString loading = INFO + QStringLiteral("Загрузка модуля: ");
+    QStringList loads = actual.filter(loading);
+    QStringList expected_loads;
+    for (const QString& entry : entries) {
+        if (entry.contains(QLatin1Char('=')))
+            expected_loads << loading + folder.plugin_path(entry.section(QLatin1Char('='), 0, 0));
+    }
+    loads.sort();
+    expected_loads.sort();
+    QCOMPARE(loads, expected_loads);
+    if (!loads.isEmpty()) QVERIFY(actual.at(1).startsWith(loading));
     // Additions in discovery order; failures wherever the listing put them.
-    const QStringList body = actual.mid(1, actual.size() - 2);
+    QStringList body = actual.mid(1, actual.size() - 2);
+    for (const QString& line : loads) body.removeOne(line);
     QCOMPARE(body.filter(QStringLiteral("Модуль добавлен в список: ")), additions);
     QStringList failures = body;
     for (const QString& a : additions) failures.removeOne(a);
@@ -528,6 +585,120 @@ void TestModuleManager::getters_are_asked_only_at_load() {
     QCOMPARE(manager.scan_modules(), 1);
     manager.register_module(manager.available_modules.first());
     QCOMPARE(manager.modules, QList<QObject*>{module});
+}
+
+void TestModuleManager::crashed_plugin_is_skipped_at_start_only() {
+    PluginFolder folder;
+    fill(folder, {"calc=mixed/calc", "game=mixed/game", "crashed=mixed/nocategory"});
+    const QString crashed = folder.plugin_path("crashed");
+    QTemporaryDir root;
+    TestHost host;
+    host.setProperty("script_dir", QDir::toNativeSeparators(root.path()));
+
+    // A start without markers loads everything and leaves none.
+    QString markers;
+    {
+        ModuleManager clean(&host, folder.path());
+        QCOMPARE(clean.available_modules.size(), 3);
+        QVERIFY(clean.skipped_modules.isEmpty());
+        markers = clean.markers_path();
+        QVERIFY(markers.startsWith(root.path()));
+        QCOMPARE(files_in(markers), QStringList{});
+        QVERIFY(module_test::leave_load_marker(clean, crashed));
+    }
+
+    // Every start after the crash skips it, names it, and loads the rest.
+    const QString warning =
+        WARNING + "Модуль " + crashed +
+        " пропущен: при прошлом запуске программа аварийно завершилась во время его загрузки. "
+        "Чтобы попробовать снова, нажмите «🔄 Обновить список» в окне «🧩 Управление "
+        "модулями»";
+    for (int start = 0; start < 2; ++start) {
+        LogCapture log;
+        ModuleManager manager(&host, folder.path());
+        QCOMPARE(log.messages().filter(WARNING), QStringList{warning});
+        QVERIFY(log.messages().filter(crashed).size() == 1);  // not even the load line
+        QCOMPARE(names_of(manager.available_modules).size(), 2);
+        QVERIFY(!names_of(manager.available_modules).contains("📐 Без категории"));
+        QCOMPARE(manager.skipped_modules, QStringList{crashed});
+        QCOMPARE(files_in(markers).size(), 1);
+    }
+
+    // A later scan of the same run is the user's retry.
+    ModuleManager manager(&host, folder.path());
+    LogCapture log;
+    QCOMPARE(manager.scan_modules(), 3);
+    QVERIFY(manager.skipped_modules.isEmpty());
+    QVERIFY(log.messages().contains(INFO + "Загрузка модуля: " + crashed));
+    QVERIFY(log.messages().filter(WARNING).isEmpty());
+    QCOMPARE(files_in(markers), QStringList{});
+}
+
+void TestModuleManager::marker_of_a_removed_plugin_is_dropped() {
+    PluginFolder folder;
+    fill(folder, {"calc=mixed/calc", "gone=mixed/game"});
+    QTemporaryDir root;
+    TestHost host;
+    host.setProperty("script_dir", QDir::toNativeSeparators(root.path()));
+    QString markers;
+    {
+        ModuleManager first(&host, folder.path());
+        markers = first.markers_path();
+        QVERIFY(module_test::leave_load_marker(first, folder.plugin_path("gone")));
+    }
+    QVERIFY(QDir(QFileInfo(folder.plugin_path("gone")).path()).removeRecursively());
+    LogCapture log;
+    ModuleManager manager(&host, folder.path());
+    QVERIFY(log.messages().filter(WARNING).isEmpty());
+    QVERIFY(manager.skipped_modules.isEmpty());
+    QCOMPARE(files_in(markers), QStringList{});
+}
+
+// The real program twice, with a plug-in that aborts while it is constructed:
+// the first run dies, the second skips that plug-in, names it, and loads the
+// others.
+void TestModuleManager::crash_at_construction_is_skipped_at_next_start() {
+    QTemporaryDir place;
+    const QString bin = place.filePath(QStringLiteral("bin"));
+    QString exe_name = QStringLiteral("tronvel");
+#ifdef Q_OS_WIN
+    exe_name += QStringLiteral(".exe");
+#endif
+    const QString program = QDir(bin).filePath(exe_name);
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(QFile::copy(QStringLiteral(TRONVEL_BINARY_DIR "/") + exe_name, program));
+    const QString modules = QDir(bin).filePath(QStringLiteral("modules"));
+    for (const auto& [sub, source] :
+         {std::pair{"calc", "mixed/calc"}, std::pair{"game", "mixed/game"},
+          std::pair{"crash", "pool/abort_ctor"}}) {
+        QVERIFY(QDir().mkpath(QDir(modules).filePath(QLatin1String(sub))));
+        QVERIFY(QFile::copy(module_test::fixture(QLatin1String(source)),
+                            QDir(modules).filePath(QLatin1String(sub) + QLatin1Char('/') +
+                                                   tronvel::module_file_name())));
+    }
+    const QString crash = QDir::toNativeSeparators(
+        QDir(modules).filePath(QStringLiteral("crash/") + tronvel::module_file_name()));
+    const QString home = place.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+
+    const ProgramRun first = run_program(program, home);
+    QVERIFY2(first.crashed, qPrintable(first.err));
+    // The log says which plug-in was being loaded when the program died.
+    const QStringList first_lines =
+        first.err.split(QLatin1Char('\n')).filter(" - module_manager - ");
+    QVERIFY(!first_lines.isEmpty());
+    QVERIFY2(first_lines.last().endsWith(INFO + "Загрузка модуля: " + crash),
+             qPrintable(first.err));
+
+    const ProgramRun second = run_program(program, home);
+    QVERIFY2(second.started, qPrintable(second.err));
+    QVERIFY2(second.err.contains(WARNING + "Модуль " + crash + " пропущен: "),
+             qPrintable(second.err));
+    QVERIFY(!second.err.contains(INFO + "Загрузка модуля: " + crash));
+    QVERIFY(second.err.contains(
+        INFO + "Модуль добавлен в список: 🧮 Счётчик"));
+    QVERIFY(second.err.contains(INFO + "Модуль добавлен в список: 🎮 Забава"));
+    QVERIFY(second.err.contains(INFO + "Всего доступных модулей: 2"));
 }
 
 void TestModuleManager::main_window_as_host() {

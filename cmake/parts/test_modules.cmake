@@ -168,6 +168,11 @@ foreach(src ${TRONVEL_TEST_SOURCES})
   endif()
 endforeach()
 
+# The manager's test runs the program itself (a plug-in that crashes it).
+if(TARGET test_module_manager)
+  add_dependencies(test_module_manager tronvel)
+endif()
+
 if(EXISTS ${CMAKE_SOURCE_DIR}/bench/startup.cmake)
   include(${CMAKE_SOURCE_DIR}/bench/startup.cmake)
 endif()
