@@ -18,11 +18,16 @@
 #include "app/logging.h"
 #include "app/user_folders.h"
 #include "module_host/module_contract.h"
+#include "module_host/name_elision.h"
 #include "module_host/plugin_loader.h"
 
 using namespace tronvel;
 
 namespace {
+
+// The whole display name of a menu entry whose text may be cut.
+const char* const ENTRY_NAME = "module_name";
+constexpr int MAX_ENTRY_WIDTH = 480;
 
 void log_info(const QString& message) {
     logging::info(logging::MODULE_MANAGER, message);
@@ -205,6 +210,11 @@ QObject* ModuleManager::load_single_module(const QString& module_file) {
     return nullptr;
 }
 
+QString ModuleManager::entry_name(const QAction* entry) {
+    const QVariant name = entry->property(ENTRY_NAME);
+    return name.isValid() ? name.toString() : entry->text();
+}
+
 QMenu* ModuleManager::menu_for(const QObject* module) const {
     return contract::menu_category(module) == QLatin1String("games") ? games_menu : calc_menu;
 }
@@ -226,7 +236,7 @@ void ModuleManager::register_module(QObject* module) {
 
     const QList<QAction*> entries = menu->actions();
     if (std::any_of(entries.begin(), entries.end(),
-                    [&name](const QAction* entry) { return entry->text() == name; })) {
+                    [&name](const QAction* entry) { return entry_name(entry) == name; })) {
         log_info(QStringLiteral("Модуль ") + name + QStringLiteral(" уже есть в меню"));
         return;
     }
@@ -235,8 +245,13 @@ void ModuleManager::register_module(QObject* module) {
         return;
     }
 
-    QAction* entry = menu->addAction(name);
-    if (contract::has_description(module)) entry->setToolTip(contract::description(module));
+    menu->ensurePolished();
+    QAction* entry = menu->addAction(elided_name(name, menu->font(), MAX_ENTRY_WIDTH));
+    entry->setProperty(ENTRY_NAME, name);
+    QStringList tip;
+    if (entry->text() != name) tip << name;
+    if (contract::has_description(module)) tip << contract::description(module);
+    if (!tip.isEmpty()) entry->setToolTip(tip.join(QLatin1Char('\n')));
     QPointer<QObject> target(module);
     QWidget* box_parent = main_window;
     connect(entry, &QAction::triggered, this, [target, name, box_parent] {

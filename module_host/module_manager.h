@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
 class QMenu;
 class QWidget;
 
@@ -38,6 +39,8 @@ public:
     // The menu that registration chooses for `module`: games for
     // menu_category "games", calculators otherwise.
     QMenu* menu_for(const QObject* module) const;
+    // The display name a menu entry stands for: its text may be cut short.
+    static QString entry_name(const QAction* entry);
     // The first active module with this display name, or null.
     QObject* find_active(const QString& display_name) const;
 

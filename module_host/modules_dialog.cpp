@@ -15,6 +15,7 @@
 
 #include "module_host/module_contract.h"
 #include "module_host/module_manager.h"
+#include "module_host/name_elision.h"
 
 using namespace tronvel;
 
@@ -23,6 +24,9 @@ namespace {
 ModuleManager* manager_of(QWidget* main_window) {
     return host_member<ModuleManager>(main_window, "module_manager");
 }
+
+// What a row's check box may take of the fixed-size dialog's width.
+constexpr int MAX_BOX_TEXT_WIDTH = 460;
 
 const char* const LIST_STYLE =
     "QListWidget { border: 2px solid #c0c0c0; border-radius: 6px; padding: 8px;"
@@ -108,14 +112,20 @@ void ModulesDialog::load_modules() {
         const QString name = contract::display_name(module);
         auto* box = new QCheckBox(name);
         box->setChecked(manager->find_active(name) != nullptr);
-        if (contract::has_description(module)) box->setToolTip(contract::description(module));
         box->setProperty("module", QVariant::fromValue<QObject*>(module));
         // Connected only now, so that filling the list toggles nothing.
         connect(box, &QCheckBox::stateChanged, this, &ModulesDialog::on_module_toggled);
 
         auto* item = new QListWidgetItem(modules_list);
-        item->setSizeHint(QSize(box->sizeHint().width(), 55));
         modules_list->setItemWidget(item, box);
+        // Measured in the font the list gives it.
+        box->ensurePolished();
+        box->setText(elided_name(name, box->font(), MAX_BOX_TEXT_WIDTH));
+        QStringList tip;
+        if (box->text() != name) tip << name;
+        if (contract::has_description(module)) tip << contract::description(module);
+        if (!tip.isEmpty()) box->setToolTip(tip.join(QLatin1Char('\n')));
+        item->setSizeHint(QSize(box->sizeHint().width(), 55));
     }
 }
 
@@ -151,7 +161,7 @@ void ModulesDialog::on_module_toggled(int state) {
         // The menu the registration chose for that very instance.
         if (QMenu* menu = manager->menu_for(active)) {
             for (QAction* entry : menu->actions()) {
-                if (entry->text() == name) {
+                if (ModuleManager::entry_name(entry) == name) {
                     menu->removeAction(entry);
                     delete entry;
                     break;
