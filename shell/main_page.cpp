@@ -319,10 +319,11 @@ QFrame* build_module_card(QObject* module, const Launch& launch, QWidget* parent
         styled_label(icon_label_text(name), "card_icon", QStringLiteral("font-size: 24px;"), card);
     elide_to(icon, MAX_ICON_WIDTH, name);
     title_row->addWidget(icon);
-    QLabel* title = styled_label(name, "card_title",
-                                 QStringLiteral("font-size: 16px; font-weight: bold; color: %1;")
-                                     .arg(game ? QStringLiteral("#FFA000") : QStringLiteral("#1976D2")),
-                                 card);
+    QLabel* title =
+        styled_label(name, "card_title",
+                     QStringLiteral("font-size: 16px; font-weight: bold; color: %1;")
+                         .arg(game ? QStringLiteral("#FFA000") : QStringLiteral("#1976D2")),
+                     card);
     elide_to(title, MAX_TITLE_WIDTH, name);
     title_row->addWidget(title);
     title_row->addStretch();
