@@ -27,6 +27,8 @@ ModuleManager* manager_of(QWidget* main_window) {
 
 // What a row's check box may take of the fixed-size dialog's width.
 constexpr int MAX_BOX_TEXT_WIDTH = 460;
+// The width the line about skipped plug-ins wraps in, within the list.
+constexpr int SKIPPED_TEXT_WIDTH = 520;
 
 const char* const LIST_STYLE =
     "QListWidget { border: 2px solid #c0c0c0; border-radius: 6px; padding: 8px;"
@@ -72,15 +74,6 @@ void ModulesDialog::setup_ui() {
     hint->setStyleSheet(QStringLiteral("color: #666; margin: 8px 0; font-size: 10pt;"));
     layout->addWidget(hint);
 
-    skipped_label = new QLabel(this);
-    skipped_label->setObjectName(QStringLiteral("skipped_label"));
-    skipped_label->setWordWrap(true);
-    skipped_label->setStyleSheet(
-        QStringLiteral("background-color: #fff3cd; border: 1px solid #FFA000; border-radius: 5px;"
-                       " padding: 8px; color: #1a2a3a; font-size: 10pt;"));
-    skipped_label->hide();
-    layout->addWidget(skipped_label);
-
     modules_list = new QListWidget(this);
     modules_list->setSelectionMode(QAbstractItemView::NoSelection);
     modules_list->setStyleSheet(QString::fromLatin1(LIST_STYLE));
@@ -105,9 +98,10 @@ void ModulesDialog::setup_ui() {
 
 void ModulesDialog::load_modules() {
     modules_list->clear();
+    skipped_label = nullptr;
     ModuleManager* manager = manager_of(main_window);
-    show_skipped(manager ? manager->skipped_modules : QStringList());
     if (!manager) return;
+    show_skipped(manager->skipped_modules);
     for (QObject* module : manager->available_modules) {
         const QString name = contract::display_name(module);
         auto* box = new QCheckBox(name);
@@ -130,7 +124,6 @@ void ModulesDialog::load_modules() {
 }
 
 void ModulesDialog::show_skipped(const QStringList& plugin_files) {
-    skipped_label->setVisible(!plugin_files.isEmpty());
     if (plugin_files.isEmpty()) return;
     QStringList folders;
     for (const QString& file : plugin_files)
@@ -138,11 +131,26 @@ void ModulesDialog::show_skipped(const QStringList& plugin_files) {
     const QString lead = plugin_files.size() == 1
                              ? QStringLiteral("⚠️ Модуль %1 пропущен")
                              : QStringLiteral("⚠️ Модули %1 пропущены");
-    skipped_label->setText(
+    skipped_label = new QLabel(
         lead.arg(folders.join(QStringLiteral(", "))) +
         QStringLiteral(": при прошлом запуске программа аварийно завершилась во время загрузки. "
                        "Нажмите «🔄 Обновить список», чтобы попробовать снова."));
+    skipped_label->setObjectName(QStringLiteral("skipped_label"));
+    skipped_label->setWordWrap(true);
+    skipped_label->setStyleSheet(
+        QStringLiteral("background-color: #fff3cd; border: 1px solid #FFA000; border-radius: 5px;"
+                       " padding: 6px; color: #1a2a3a; font-size: 10pt;"));
     skipped_label->setToolTip(plugin_files.join(QLatin1Char('\n')));
+
+    // The first row of the list: the dialog's fixed height leaves no room
+    // for a line of its own beside the list.
+    auto* item = new QListWidgetItem(modules_list);
+    item->setFlags(Qt::ItemIsEnabled);
+    modules_list->setItemWidget(item, skipped_label);
+    skipped_label->ensurePolished();
+    // The list's item rule pads each row by 14 px above and below.
+    item->setSizeHint(
+        QSize(SKIPPED_TEXT_WIDTH, skipped_label->heightForWidth(SKIPPED_TEXT_WIDTH) + 2 * 14 + 4));
 }
 
 void ModulesDialog::on_module_toggled(int state) {

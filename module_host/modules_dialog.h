@@ -16,8 +16,9 @@ public:
     explicit ModulesDialog(QWidget* main_window);
 
     QWidget* main_window = nullptr;
-    // Shown only while the manager has skipped plug-ins that crashed the
-    // program at an earlier start; tells the user how to try them again.
+    // The list's first row while the manager has skipped plug-ins that
+    // crashed the program at an earlier start, telling the user how to try
+    // them again; null otherwise.
     QLabel* skipped_label = nullptr;
     QListWidget* modules_list = nullptr;
     QPushButton* refresh_btn = nullptr;

@@ -83,7 +83,7 @@ void TestModulesDialog::rows_follow_discovered_and_active() {
     QCOMPARE(dialog.modules_list->selectionMode(), QAbstractItemView::NoSelection);
     QCOMPARE(dialog.refresh_btn->text(), QStringLiteral("🔄 Обновить список"));
     QCOMPARE(dialog.close_btn->text(), QStringLiteral("Закрыть"));
-    QVERIFY(!dialog.skipped_label->isVisibleTo(&dialog));
+    QVERIFY(!dialog.skipped_label);
 
     QCOMPARE(dialog.modules_list->count(), s.manager->available_modules.size());
     for (int row = 0; row < dialog.modules_list->count(); ++row) {
@@ -217,17 +217,28 @@ void TestModulesDialog::skipped_plugin_is_named_and_retried() {
     auto* manager = new ModuleManager(&host, folder.path());
     host.set_manager(manager);
     ModulesDialog dialog(&host);
-    QCOMPARE(dialog.modules_list->count(), 1);
-    QVERIFY(dialog.skipped_label->isVisibleTo(&dialog));
+    // The line first, then the one row of the plug-in that loaded.
+    QCOMPARE(dialog.modules_list->count(), 2);
+    QVERIFY(dialog.skipped_label);
+    QCOMPARE(dialog.modules_list->itemWidget(dialog.modules_list->item(0)), dialog.skipped_label);
+    QVERIFY(box_at(dialog, 1));
     const QString text = dialog.skipped_label->text();
     QVERIFY2(text.contains(QStringLiteral("«crashed»")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("пропущен")));
     QVERIFY(text.contains(QStringLiteral("🔄 Обновить список")));
     QCOMPARE(dialog.skipped_label->toolTip(), folder.plugin_path("crashed"));
+    const QString out = qEnvironmentVariable("TRONVEL_SCREENSHOT_DIR");
+    if (!out.isEmpty()) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(
+            dialog.grab().save(QDir(out).filePath(QStringLiteral("modules_dialog_skipped.png"))));
+    }
 
     dialog.refresh_btn->click();
-    QVERIFY(!dialog.skipped_label->isVisibleTo(&dialog));
+    QVERIFY(!dialog.skipped_label);
     QCOMPARE(dialog.modules_list->count(), 2);
+    QVERIFY(box_at(dialog, 0) && box_at(dialog, 1));
     QVERIFY(box_named(dialog, GAME));
 }
 
