@@ -39,12 +39,12 @@ QString native(const QString& path) {
 
 }  // namespace
 
-ModuleManager::ModuleManager(QWidget* main_window, const QString& modules_path)
-    : QObject(main_window), main_window(main_window) {
-    this->modules_path = modules_path.isEmpty() ? default_modules_folder() : modules_path;
-    log_info(QStringLiteral("Путь к модулям: ") + native(this->modules_path));
+ModuleManager::ModuleManager(QWidget* host, const QString& folder)
+    : QObject(host), main_window(host) {
+    modules_path = folder.isEmpty() ? default_modules_folder() : folder;
+    log_info(QStringLiteral("Путь к модулям: ") + native(modules_path));
     // A folder that cannot be made is reported by the scan as missing.
-    QDir().mkpath(this->modules_path);
+    QDir().mkpath(modules_path);
 
     calc_menu = host_menu("calc_menu", QStringLiteral("🧮 Калькуляторы"));
     games_menu = host_menu("games_menu", QStringLiteral("🎮 Игры"));

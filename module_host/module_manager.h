@@ -22,8 +22,8 @@ class ModuleManager : public QObject {
     Q_OBJECT
 
 public:
-    // `modules_path` defaults to `modules` beside the executable.
-    explicit ModuleManager(QWidget* main_window, const QString& modules_path = QString());
+    // `folder` (the plug-in folder) defaults to `modules` beside the executable.
+    explicit ModuleManager(QWidget* host, const QString& folder = QString());
     ~ModuleManager() override;
 
     // The first scan skips plug-ins that crashed the program while loading

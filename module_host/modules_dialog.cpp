@@ -48,8 +48,7 @@ QString button_style(const char* colour, const char* hover) {
 
 }  // namespace
 
-ModulesDialog::ModulesDialog(QWidget* main_window)
-    : BaseDialog(main_window), main_window(main_window) {
+ModulesDialog::ModulesDialog(QWidget* host) : BaseDialog(host), main_window(host) {
     setWindowTitle(QStringLiteral("🧩 Управление модулями"));
     setFixedSize(600, 500);
     setup_ui();

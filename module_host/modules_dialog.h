@@ -13,7 +13,7 @@ class ModulesDialog : public BaseDialog {
     Q_OBJECT
 
 public:
-    explicit ModulesDialog(QWidget* main_window);
+    explicit ModulesDialog(QWidget* host);
 
     QWidget* main_window = nullptr;
     // The list's first row while the manager has skipped plug-ins that
