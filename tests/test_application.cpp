@@ -59,6 +59,10 @@ public:
                 if (!known_.contains(box)) {
                     known_ << box;
                     seen << Seen{box->windowTitle(), box->text(), box->icon()};
+                    // How it looks, when asked for; not an assertion on pixels.
+                    const QString out = qEnvironmentVariable("TRONVEL_SCREENSHOT_DIR");
+                    if (!out.isEmpty())
+                        box->grab().save(QDir(out).filePath(QStringLiteral("error_box.png")));
                 }
                 if (!close_when || close_when()) box->button(QMessageBox::Ok)->click();
             }
@@ -162,17 +166,20 @@ void TestApplication::error_is_logged_and_shown_data() {
 
     QTest::newRow("std::exception in a module's object")
         << "🧪 Свой" << int(Thrower::Kind::Std)
-        << "Ошибка модуля 🧪 Свой в обработчике события (Thrower): сбой "
+        << "Ошибка модуля 🧪 Свой в обработчике события (Thrower): "
+           "сбой "
            "обработчика"
-        << "Модуль 🧪 Свой завершился с ошибкой:\nсбой обработчика\n\nПрограмма продолжает "
-           "работу.";
-    QTest::newRow("something else thrown")
-        << "🧪 Другой" << int(Thrower::Kind::Other)
-        << "Ошибка модуля 🧪 Другой в обработчике события (Thrower): неизвестная "
-           "ошибка"
-        << "Модуль 🧪 Другой завершился с ошибкой:\nнеизвестная ошибка\n\nПрограмма "
+        << "Модуль 🧪 Свой завершился с ошибкой:\nсбой обработчика\n\nПрограмма "
            "продолжает "
            "работу.";
+    QTest::newRow("something else thrown") << "🧪 Другой" << int(Thrower::Kind::Other)
+                                           << "Ошибка модуля 🧪 Другой в обработчике события "
+                                              "(Thrower): неизвестная "
+                                              "ошибка"
+                                           << "Модуль 🧪 Другой завершился с "
+                                              "ошибкой:\nнеизвестная ошибка\n\nПрограмма "
+                                              "продолжает "
+                                              "работу.";
     QTest::newRow("outside any module")
         << "" << int(Thrower::Kind::Std)
         << "Ошибка в обработчике события (Thrower): сбой обработчика"
