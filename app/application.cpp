@@ -44,6 +44,20 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
+int Application::exec() {
+    QString why;
+    try {
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        why = QString::fromUtf8(e.what());
+    } catch (...) {
+        why = QStringLiteral("неизвестная ошибка");
+    }
+    logging::error(logging::MAIN,
+                   QStringLiteral("Ошибка в обработчике завершения программы: ") + why);
+    return 1;
+}
+
 void Application::report(QObject* receiver, const QString& why) {
     const QString receiver_class =
         receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QStringLiteral("?");

@@ -23,6 +23,11 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // QApplication::exec, and what a handler of aboutToQuit throws: that
+    // signal comes after the loop, where notify does not reach. Such an
+    // error is logged and the exit code is 1.
+    static int exec();
+
 private:
     void report(QObject* receiver, const QString& why);
 

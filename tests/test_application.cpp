@@ -103,6 +103,7 @@ private slots:
     void error_is_logged_and_shown_data();
     void error_is_logged_and_shown();
     void one_box_per_source_and_none_while_one_is_up();
+    void error_at_quit_is_logged();
 };
 
 // The program with a module whose timer throws at every tick: one box, a
@@ -166,20 +167,23 @@ void TestApplication::error_is_logged_and_shown_data() {
 
     QTest::newRow("std::exception in a module's object")
         << "🧪 Свой" << int(Thrower::Kind::Std)
-        << "Ошибка модуля 🧪 Свой в обработчике события (Thrower): "
+        << "Ошибка модуля 🧪 Свой в обработчике события "
+           "(Thrower): "
            "сбой "
            "обработчика"
-        << "Модуль 🧪 Свой завершился с ошибкой:\nсбой обработчика\n\nПрограмма "
+        << "Модуль 🧪 Свой завершился с ошибкой:\nсбой "
+           "обработчика\n\nПрограмма "
            "продолжает "
            "работу.";
-    QTest::newRow("something else thrown") << "🧪 Другой" << int(Thrower::Kind::Other)
-                                           << "Ошибка модуля 🧪 Другой в обработчике события "
-                                              "(Thrower): неизвестная "
-                                              "ошибка"
-                                           << "Модуль 🧪 Другой завершился с "
-                                              "ошибкой:\nнеизвестная ошибка\n\nПрограмма "
-                                              "продолжает "
-                                              "работу.";
+    QTest::newRow("something else thrown")
+        << "🧪 Другой" << int(Thrower::Kind::Other)
+        << "Ошибка модуля 🧪 Другой в обработчике события "
+           "(Thrower): неизвестная "
+           "ошибка"
+        << "Модуль 🧪 Другой завершился с "
+           "ошибкой:\nнеизвестная ошибка\n\nПрограмма "
+           "продолжает "
+           "работу.";
     QTest::newRow("outside any module")
         << "" << int(Thrower::Kind::Std)
         << "Ошибка в обработчике события (Thrower): сбой обработчика"
@@ -245,6 +249,21 @@ void TestApplication::one_box_per_source_and_none_while_one_is_up() {
     QTRY_VERIFY(!watch.box_open());
     QCOMPARE(logged(), 5);
     QCOMPARE(watch.seen.size(), 2);
+}
+
+// aboutToQuit comes after the event loop, out of notify's reach: the program
+// logs what its handler threw and ends with 1 instead of aborting.
+void TestApplication::error_at_quit_is_logged() {
+    module_test::ProgramCopy program;
+    QVERIFY(program.ok());
+    QVERIFY(program.add("quit", "pool/quit_throws") && program.add("calc", "mixed/calc"));
+    const auto run = program.run(false);
+    QVERIFY2(run.started && !run.crashed, qPrintable(run.err));
+    QCOMPARE(run.exit_code, 1);
+    QVERIFY2(
+        run.err.contains(
+            " - main - ERROR - Ошибка в обработчике завершения программы: сбой при завершении"),
+        qPrintable(run.err));
 }
 
 // The program's own application object, not the plain one QTEST_MAIN makes.

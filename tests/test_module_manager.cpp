@@ -4,11 +4,9 @@
 #include <QAction>
 #include <QDoubleSpinBox>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
-#include <utility>
 
 #include "fixtures/modules/module_test_support.h"
 #include "module_host/module_contract.h"
@@ -90,41 +88,6 @@ public:
 
 QStringList files_in(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
-}
-
-// The program, copied with a plug-in folder of its own beside it (the
-// program looks for `modules` beside its executable), run under `home`
-// until it has started or has ended. Returns its standard error.
-struct ProgramRun {
-    QString err;
-    bool started = false;
-    bool crashed = false;
-};
-
-ProgramRun run_program(const QString& program, const QString& home) {
-    ProgramRun run;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(program, QStringList());
-    if (!p.waitForStarted(10000)) return run;
-    QByteArray err;
-    QElapsedTimer t;
-    t.start();
-    while (p.state() == QProcess::Running && !err.contains("Программа запущена") &&
-           t.elapsed() < 60000) {
-        p.waitForReadyRead(200);
-        err += p.readAllStandardError();
-    }
-    run.started = err.contains("Программа запущена");
-    if (p.state() == QProcess::Running) p.kill();
-    p.waitForFinished(10000);
-    err += p.readAllStandardError();
-    run.crashed = !run.started && p.exitStatus() == QProcess::CrashExit;
-    run.err = QString::fromUtf8(err);
-    return run;
 }
 
 }  // namespace
@@ -611,7 +574,8 @@ void TestModuleManager::crashed_plugin_is_skipped_at_start_only() {
     const QString warning =
         WARNING + "Модуль " + crashed +
         " пропущен: при прошлом запуске программа аварийно завершилась во время его загрузки. "
-        "Чтобы попробовать снова, нажмите «🔄 Обновить список» в окне «🧩 Управление "
+        "Чтобы попробовать снова, нажмите «🔄 Обновить список» в окне «🧩 "
+        "Управление "
         "модулями»";
     for (int start = 0; start < 2; ++start) {
         LogCapture log;
@@ -658,30 +622,13 @@ void TestModuleManager::marker_of_a_removed_plugin_is_dropped() {
 // the first run dies, the second skips that plug-in, names it, and loads the
 // others.
 void TestModuleManager::crash_at_construction_is_skipped_at_next_start() {
-    QTemporaryDir place;
-    const QString bin = place.filePath(QStringLiteral("bin"));
-    QString exe_name = QStringLiteral("tronvel");
-#ifdef Q_OS_WIN
-    exe_name += QStringLiteral(".exe");
-#endif
-    const QString program = QDir(bin).filePath(exe_name);
-    QVERIFY(QDir().mkpath(bin));
-    QVERIFY(QFile::copy(QStringLiteral(TRONVEL_BINARY_DIR "/") + exe_name, program));
-    const QString modules = QDir(bin).filePath(QStringLiteral("modules"));
-    for (const auto& [sub, source] :
-         {std::pair{"calc", "mixed/calc"}, std::pair{"game", "mixed/game"},
-          std::pair{"crash", "pool/abort_ctor"}}) {
-        QVERIFY(QDir().mkpath(QDir(modules).filePath(QLatin1String(sub))));
-        QVERIFY(QFile::copy(module_test::fixture(QLatin1String(source)),
-                            QDir(modules).filePath(QLatin1String(sub) + QLatin1Char('/') +
-                                                   tronvel::module_file_name())));
-    }
-    const QString crash = QDir::toNativeSeparators(
-        QDir(modules).filePath(QStringLiteral("crash/") + tronvel::module_file_name()));
-    const QString home = place.filePath(QStringLiteral("home"));
-    QVERIFY(QDir().mkpath(home));
+    module_test::ProgramCopy program;
+    QVERIFY(program.ok());
+    QVERIFY(program.add("calc", "mixed/calc") && program.add("game", "mixed/game") &&
+            program.add("crash", "pool/abort_ctor"));
+    const QString crash = program.plugin_path("crash");
 
-    const ProgramRun first = run_program(program, home);
+    const auto first = program.run(true);
     QVERIFY2(first.crashed, qPrintable(first.err));
     // The log says which plug-in was being loaded when the program died.
     const QStringList first_lines =
@@ -690,7 +637,7 @@ void TestModuleManager::crash_at_construction_is_skipped_at_next_start() {
     QVERIFY2(first_lines.last().endsWith(INFO + "Загрузка модуля: " + crash),
              qPrintable(first.err));
 
-    const ProgramRun second = run_program(program, home);
+    const auto second = program.run(true);
     QVERIFY2(second.started, qPrintable(second.err));
     QVERIFY2(second.err.contains(WARNING + "Модуль " + crash + " пропущен: "),
              qPrintable(second.err));

@@ -37,7 +37,9 @@
 #             no_install ("🧪 Без установки": no on_install),
 #             abort_ctor ("💣 Аварийный": aborts the process while constructed),
 #             timer_throws ("⏱️ Сбойный таймер": run() starts a timer that throws),
-#             long_name ("📏" and 10,000 letters, description "Длинное имя").
+#             long_name ("📏" and 10,000 letters, description "Длинное имя"),
+#             quit_throws ("🚪 Сбой выхода": quits the application once its
+#             event loop runs, and a handler of aboutToQuit throws).
 #   bench/    the seven known modules; veltran also quits the application as
 #             soon as its event loop runs (start-up benchmark).
 #   empty/    an empty folder.
@@ -142,6 +144,7 @@ tronvel_fixture_module(pool abort_ctor NAME "💣 Аварийный" FLAGS ABOR
 tronvel_fixture_module(pool timer_throws NAME "⏱️ Сбойный таймер" CATEGORY calculators
                        FLAGS THROW_TIMER)
 tronvel_fixture_module(pool long_name DESCRIPTION "Длинное имя" FLAGS LONG_NAME WINDOW)
+tronvel_fixture_module(pool quit_throws NAME "🚪 Сбой выхода" FLAGS QUIT_ON_LOOP THROW_AT_QUIT)
 
 # bench/
 foreach(entry
@@ -168,10 +171,12 @@ foreach(src ${TRONVEL_TEST_SOURCES})
   endif()
 endforeach()
 
-# The manager's test runs the program itself (a plug-in that crashes it).
-if(TARGET test_module_manager)
-  add_dependencies(test_module_manager tronvel)
-endif()
+# These run the program itself, with plug-ins that crash it or throw.
+foreach(name test_module_manager test_application)
+  if(TARGET ${name})
+    add_dependencies(${name} tronvel)
+  endif()
+endforeach()
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/bench/startup.cmake)
   include(${CMAKE_SOURCE_DIR}/bench/startup.cmake)
