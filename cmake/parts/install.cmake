@@ -51,9 +51,14 @@ endif()
 install(TARGETS tronvel
   RUNTIME DESTINATION ${TRONVEL_INSTALL_APPDIR} COMPONENT runtime
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev EXCLUDE_FROM_ALL)
-# What other parts of the build put beside the executable (the emoji font).
+# What other parts of the build put beside the executable: the emoji font,
+# and on Windows Qt's Russian texts (Debian's come from qttranslations5-l10n).
 install(DIRECTORY ${CMAKE_BINARY_DIR}/fonts DESTINATION ${TRONVEL_INSTALL_APPDIR}
         COMPONENT runtime OPTIONAL)
+if(WIN32)
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/translations DESTINATION ${TRONVEL_INSTALL_APPDIR}
+          COMPONENT runtime OPTIONAL)
+endif()
 
 if(UNIX AND NOT APPLE)
   # The executable stays in its own folder so that modules/ is beside it;
