@@ -60,6 +60,26 @@ if(WIN32)
           COMPONENT runtime OPTIONAL)
 endif()
 
+if(WIN32)
+  # Qt's libraries and plug-ins beside the installed program (and so in the
+  # installer CPack makes from these rules); Qt's Russian texts are ours
+  # already (translations/qtbase_ru.qm).
+  get_target_property(qmake Qt5::qmake IMPORTED_LOCATION)
+  get_filename_component(qt_bin ${qmake} DIRECTORY)
+  find_program(TRONVEL_WINDEPLOYQT windeployqt HINTS ${qt_bin} ${qt_bin}/../tools/qt5/bin)
+  if(TRONVEL_WINDEPLOYQT)
+    install(CODE "execute_process(COMMAND \"${TRONVEL_WINDEPLOYQT}\" --release --no-translations
+                    --no-compiler-runtime \"\${CMAKE_INSTALL_PREFIX}/tronvel.exe\"
+                  COMMAND_ERROR_IS_FATAL ANY)" COMPONENT runtime)
+  else()
+    message(WARNING "windeployqt not found: the installed program will lack Qt's libraries")
+  endif()
+  # The C++ runtime of the compiler.
+  set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION ${TRONVEL_INSTALL_APPDIR})
+  set(CMAKE_INSTALL_SYSTEM_RUNTIME_COMPONENT runtime)
+  include(InstallRequiredSystemLibraries)
+endif()
+
 if(UNIX AND NOT APPLE)
   # The executable stays in its own folder so that modules/ is beside it;
   # the link is what PATH and the desktop entry find. The shell reads its
@@ -224,4 +244,8 @@ function(tronvel_install_late)
                 ${CMAKE_SOURCE_DIR}/cmake/TronvelModule.cmake
           DESTINATION ${TRONVEL_INSTALL_CMAKEDIR} COMPONENT dev)
 endfunction()
-cmake_language(DEFER CALL tronvel_install_late)
+if(CMAKE_VERSION VERSION_LESS 3.19)
+  message(WARNING "CMake ${CMAKE_VERSION}: the install rules of modules and the SDK need 3.19")
+else()
+  cmake_language(DEFER CALL tronvel_install_late)
+endif()

@@ -39,7 +39,7 @@ string(CONCAT CPACK_DEBIAN_RUNTIME_DESCRIPTION
   "calculation into a customer message on the clipboard.")
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME tronvel-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "qtbase5-dev (>= 5.15), nlohmann-json3-dev, cmake (>= 3.19)")
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "qtbase5-dev (>= 5.15), nlohmann-json3-dev, cmake (>= 3.16)")
 if(TRONVEL_HAVE_XLSXWRITER)
   string(APPEND CPACK_DEBIAN_DEV_PACKAGE_DEPENDS ", libxlsxwriter-dev, pkg-config")
 endif()
