@@ -150,7 +150,7 @@ private slots:
             std::uniform_int_distribution<qint64> delay_us(0, span);
             QProcess p;
             p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p.start(child, {path});
+            p.start(child, {path, home.path()});
             QVERIFY(p.waitForStarted());
             while (!p.canReadLine())
                 QVERIFY2(p.waitForReadyRead(10000), "the child never got ready");
