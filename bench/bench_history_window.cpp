@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "app/user_folders.h"
 #include "history/history_manager.h"
 #include "history/history_window.h"
 #include "shell/main_window.h"
@@ -143,10 +144,10 @@ BENCHMARK(BM_floor_plain_table)->Arg(50)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The store and the start-up create folders under HOME: keep them out of
-    // the real one.
+    // The store and the start-up create the user folders: keep them out of
+    // the real ones.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
+    tronvel::testing::set_home_folder(home.path());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir modules;  // no plug-ins: the main page builds no cards
