@@ -75,6 +75,8 @@ DizoratForm::DizoratForm(QWidget* parent) : CalculatorForm(parent) {
     table_->setHorizontalHeaderLabels({QStringLiteral("Показатель"), QStringLiteral("Прогноз"),
                                        QStringLiteral("Факт"), QStringLiteral("Отклонение")});
     table_->setAccessibleName(QStringLiteral("Прогноз и факт"));
+    // The window sizes itself to what its results need.
+    table_->setMinimumWidth(560);
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -102,6 +104,9 @@ dizorat::FactInput DizoratForm::fact_input() const {
 }
 
 QStringList DizoratForm::form_errors() const {
+    // A wrong field speaks for itself; the form's own checks need sound numbers.
+    for (const tronvel::kit::NumberField* f : active_fields())
+        if (!f->is_valid()) return {};
     const dizorat::Result r = dizorat::calculate(forecast_input(), fact_input());
     if (!r.ok) return {r.error};
     return {};

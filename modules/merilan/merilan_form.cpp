@@ -79,6 +79,7 @@ MerilanForm::MerilanForm(const QString& log_path, QWidget* parent)
         "background-color: #e8f0fe; border: 1px solid #1976D2; border-radius: 8px;"));
     result_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     result_label_->setWordWrap(true);
+    result_label_->setMinimumWidth(420);
     out->addWidget(result_label_);
 
     auto* copy_row = new QHBoxLayout;
@@ -147,6 +148,9 @@ void MerilanForm::reset_fields() {
 }
 
 QStringList MerilanForm::form_errors() const {
+    // A wrong field speaks for itself; the form's own checks need sound numbers.
+    for (const tronvel::kit::NumberField* f : active_fields())
+        if (!f->is_valid()) return {};
     const merilan::Result r =
         merilan::convert({direction(), amount_->value().value_or(0), density_->value().value_or(0)});
     if (!r.ok) return {r.error};

@@ -67,6 +67,8 @@ TarisvelForm::TarisvelForm(QWidget* parent) : CalculatorForm(parent) {
     table_->setHorizontalHeaderLabels({QStringLiteral("Тариф"), QStringLiteral("Стоимость"),
                                        QStringLiteral("Меньше лучшего на"), QStringLiteral("Оценка")});
     table_->setAccessibleName(QStringLiteral("Сравнение тарифов"));
+    // The window sizes itself to what its results need.
+    table_->setMinimumWidth(560);
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -95,6 +97,9 @@ tarisvel::Input TarisvelForm::input() const {
 }
 
 QStringList TarisvelForm::form_errors() const {
+    // A wrong field speaks for itself; the form's own checks need sound numbers.
+    for (const tronvel::kit::NumberField* f : active_fields())
+        if (!f->is_valid()) return {};
     const tarisvel::Input in = input();
     if (in.rate_ton <= 0 && in.rate_tkm <= 0 && in.rate_hourly <= 0 && in.rate_km <= 0)
         return {QStringLiteral("Укажите хотя бы одну ставку больше нуля")};
