@@ -1,6 +1,6 @@
-#include "merilan_calc.h"
-
 #include <QtTest>
+
+#include "merilan_calc.h"
 
 using merilan::Direction;
 
@@ -45,9 +45,12 @@ private slots:
         QTest::addColumn<double>("density");
         QTest::addColumn<QString>("error");
         const QString no_density = QStringLiteral("Плотность должна быть больше нуля");
-        QTest::newRow("density 0, t → m³") << int(Direction::MassToVolume) << 10.0 << 0.0 << no_density;
-        QTest::newRow("density 0, m³ → t") << int(Direction::VolumeToMass) << 10.0 << 0.0 << no_density;
-        QTest::newRow("negative density") << int(Direction::MassToVolume) << 10.0 << -1.2 << no_density;
+        QTest::newRow("density 0, t → m³")
+            << int(Direction::MassToVolume) << 10.0 << 0.0 << no_density;
+        QTest::newRow("density 0, m³ → t")
+            << int(Direction::VolumeToMass) << 10.0 << 0.0 << no_density;
+        QTest::newRow("negative density")
+            << int(Direction::MassToVolume) << 10.0 << -1.2 << no_density;
         QTest::newRow("negative volume") << int(Direction::VolumeToMass) << -3.0 << 1.4
                                          << QStringLiteral("Объём не может быть отрицательным");
         QTest::newRow("negative mass") << int(Direction::MassToVolume) << -3.0 << 1.4

@@ -6,16 +6,20 @@ namespace dizorat {
 
 QString verdict_text(Verdict verdict) {
     switch (verdict) {
-    case Verdict::Overspend: return QStringLiteral("перерасход");
-    case Verdict::Saving: return QStringLiteral("экономия");
-    case Verdict::Norm: return QStringLiteral("в норме");
+        case Verdict::Overspend:
+            return QStringLiteral("перерасход");
+        case Verdict::Saving:
+            return QStringLiteral("экономия");
+        case Verdict::Norm:
+            return QStringLiteral("в норме");
     }
     return {};
 }
 
 Result calculate(const ForecastInput& fi, const FactInput& ai) {
     Result r;
-    const double inputs[] = {fi.distance, fi.consumption, fi.price, ai.liters, ai.distance, ai.price};
+    const double inputs[] = {fi.distance, fi.consumption, fi.price,
+                             ai.liters,   ai.distance,    ai.price};
     for (double v : inputs) {
         if (!std::isfinite(v) || v < 0.0) {
             r.error = QStringLiteral("Значения не могут быть отрицательными");

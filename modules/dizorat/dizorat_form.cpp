@@ -25,7 +25,8 @@ const QColor kSavingColour(QStringLiteral("#2e7d32"));
 
 // "+5.2", "-10.0", "0.0": a deviation always says which way it goes.
 QString signed_text(double value, int decimals, bool money) {
-    const QString digits = money ? format_money(std::fabs(value)) : format_fixed(std::fabs(value), decimals);
+    const QString digits =
+        money ? format_money(std::fabs(value)) : format_fixed(std::fabs(value), decimals);
     const bool zero = digits == (money ? format_money(0) : format_fixed(0, decimals));
     if (zero) return digits;
     return (value > 0 ? QStringLiteral("+") : QStringLiteral("−")) + digits;
@@ -43,20 +44,20 @@ DizoratForm::DizoratForm(QWidget* parent) : CalculatorForm(parent) {
         row->addWidget(box);
         return form;
     };
-    auto field = [this](QFormLayout* form, const QString& label, const QString& name, NumberRule rule,
-                        double value) {
+    auto field = [this](QFormLayout* form, const QString& label, const QString& name,
+                        NumberRule rule, double value) {
         auto* f = new NumberField(name, rule, value, this);
         f->setAccessibleName(name);
         form->addRow(label, f);
         return f;
     };
     QFormLayout* forecast = block(QStringLiteral("🔮 Прогноз по норме"));
-    f_distance_ = field(forecast, QStringLiteral("📏 Расстояние, км:"), QStringLiteral("Расстояние (прогноз)"),
-                        NumberRule().up_to(1e6), 100);
-    f_consumption_ = field(forecast, QStringLiteral("🛢️ Норма, л/100 км:"), QStringLiteral("Норма расхода"),
-                           NumberRule().up_to(1000), 30);
-    f_price_ = field(forecast, QStringLiteral("💵 Цена, ₽/л:"), QStringLiteral("Цена (прогноз)"),
-                     NumberRule().up_to(1e5), 62);
+    f_distance_ = field(forecast, QStringLiteral("📏 Расстояние, км:"),
+                        QStringLiteral("Расстояние (прогноз)"), NumberRule().up_to(1e6), 100);
+    f_consumption_ = field(forecast, QStringLiteral("🛢️ Норма, л/100 км:"),
+                           QStringLiteral("Норма расхода"), NumberRule().up_to(1000), 30);
+    f_price_ = field(forecast, QStringLiteral("💵 Цена, ₽/л:"),
+                     QStringLiteral("Цена (прогноз)"), NumberRule().up_to(1e5), 62);
 
     QFormLayout* fact = block(QStringLiteral("📊 Факт по чекам"));
     a_liters_ = field(fact, QStringLiteral("⛽ Израсходовано, л:"), QStringLiteral("Израсходовано"),
@@ -65,7 +66,8 @@ DizoratForm::DizoratForm(QWidget* parent) : CalculatorForm(parent) {
                         NumberRule::positive().up_to(1e6), 100);
     NumberRule optional_price = NumberRule().up_to(1e5);
     optional_price.optional = true;
-    a_price_ = field(fact, QStringLiteral("💵 Цена, ₽/л:"), QStringLiteral("Цена (факт)"), optional_price, 62);
+    a_price_ = field(fact, QStringLiteral("💵 Цена, ₽/л:"), QStringLiteral("Цена (факт)"),
+                     optional_price, 62);
     auto* hint = new QLabel(QStringLiteral("Цена 0 или пусто — неизвестна"), this);
     hint->setStyleSheet(QStringLiteral("color: #666; font-size: 9pt;"));
     fact->addRow(hint);
@@ -82,7 +84,8 @@ DizoratForm::DizoratForm(QWidget* parent) : CalculatorForm(parent) {
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setStretchLastSection(true);
-    const QStringList names{QStringLiteral("Расход"), QStringLiteral("Топливо"), QStringLiteral("Стоимость")};
+    const QStringList names{QStringLiteral("Расход"), QStringLiteral("Топливо"),
+                            QStringLiteral("Стоимость")};
     for (int r = 0; r < names.size(); ++r) table_->setItem(r, 0, new QTableWidgetItem(names[r]));
     tronvel::kit::fit_table_height(table_);
     out->addWidget(table_);
@@ -100,7 +103,8 @@ dizorat::ForecastInput DizoratForm::forecast_input() const {
 }
 
 dizorat::FactInput DizoratForm::fact_input() const {
-    return {a_liters_->value().value_or(0), a_distance_->value().value_or(0), a_price_->value().value_or(0)};
+    return {a_liters_->value().value_or(0), a_distance_->value().value_or(0),
+            a_price_->value().value_or(0)};
 }
 
 QStringList DizoratForm::form_errors() const {
@@ -128,10 +132,11 @@ tronvel::kit::Calculation DizoratForm::calculate() {
                                 QString::fromStdString(json_number(last_forecast_.distance).dump()),
                                 QString::fromStdString(json_number(last_fact_.liters).dump()),
                                 QString::fromStdString(json_number(last_fact_.distance).dump()));
-    calc.result = d.verdict == dizorat::Verdict::Norm
-                      ? QStringLiteral("В норме")
-                      : QStringLiteral("%1 л, %2 ₽ (%3)")
-                            .arg(signed_text(d.liters, 1, false), signed_text(d.money, 2, true), verdict);
+    calc.result =
+        d.verdict == dizorat::Verdict::Norm
+            ? QStringLiteral("В норме")
+            : QStringLiteral("%1 л, %2 ₽ (%3)")
+                  .arg(signed_text(d.liters, 1, false), signed_text(d.money, 2, true), verdict);
     calc.params = {
         {"forecast",
          {{"distance", json_number(last_forecast_.distance)},
@@ -146,7 +151,10 @@ tronvel::kit::Calculation DizoratForm::calculate() {
           {"price", json_number(last_fact_.price)},
           {"cost", last_.fact.cost}}},
         {"deviation",
-         {{"consumption", d.consumption}, {"liters", d.liters}, {"money", d.money}, {"verdict", verdict.toStdString()}}},
+         {{"consumption", d.consumption},
+          {"liters", d.liters},
+          {"money", d.money},
+          {"verdict", verdict.toStdString()}}},
     };
     return calc;
 }
@@ -160,13 +168,15 @@ void DizoratForm::show(const dizorat::Result& r) {
     };
     if (!r.ok) {
         verdict_->setText(QStringLiteral("❌ ") + r.error);
-        verdict_->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold; padding: 8px; color: #C41E3A;"));
+        verdict_->setStyleSheet(
+            QStringLiteral("font-size: 14pt; font-weight: bold; padding: 8px; color: #C41E3A;"));
         return;
     }
     const dizorat::Deviation& d = r.deviation;
     const QColor colour = d.verdict == dizorat::Verdict::Overspend ? kOverColour
-                          : d.verdict == dizorat::Verdict::Saving  ? kSavingColour
-                                                                    : QColor(QStringLiteral("#1a2a3a"));
+                          : d.verdict == dizorat::Verdict::Saving
+                              ? kSavingColour
+                              : QColor(QStringLiteral("#1a2a3a"));
     const QString verdict = dizorat::verdict_text(d.verdict);
     set(0, 1, format_fixed(last_forecast_.consumption, 1) + QStringLiteral(" л/100км"));
     set(0, 2, format_fixed(r.fact.actual_consumption, 1) + QStringLiteral(" л/100км"));
@@ -174,9 +184,13 @@ void DizoratForm::show(const dizorat::Result& r) {
     // Litres: the norm for the distance actually driven beside what was used.
     set(1, 1, format_fixed(r.forecast.liters, 1) + QStringLiteral(" л"));
     set(1, 2, format_fixed(last_fact_.liters, 1) + QStringLiteral(" л"));
-    set(1, 3, signed_text(d.liters, 1, false) + QStringLiteral(" л (") + verdict + QStringLiteral(")"), colour);
+    set(1, 3,
+        signed_text(d.liters, 1, false) + QStringLiteral(" л (") + verdict + QStringLiteral(")"),
+        colour);
     set(2, 1, format_money(r.forecast.cost) + QStringLiteral(" ₽"));
-    set(2, 2, last_fact_.price > 0 ? format_money(r.fact.cost) + QStringLiteral(" ₽") : QStringLiteral("цена неизвестна"));
+    set(2, 2,
+        last_fact_.price > 0 ? format_money(r.fact.cost) + QStringLiteral(" ₽")
+                             : QStringLiteral("цена неизвестна"));
     set(2, 3, signed_text(d.money, 2, true) + QStringLiteral(" ₽"), colour);
     tronvel::kit::fit_table_height(table_);
 
@@ -185,7 +199,8 @@ void DizoratForm::show(const dizorat::Result& r) {
         text = QStringLiteral("✅ Расход в норме");
     } else {
         text = QStringLiteral("%1 %2: %3 л/100км, %4 л, %5 ₽")
-                   .arg(d.verdict == dizorat::Verdict::Overspend ? QStringLiteral("🔴") : QStringLiteral("🟢"),
+                   .arg(d.verdict == dizorat::Verdict::Overspend ? QStringLiteral("🔴")
+                                                                 : QStringLiteral("🟢"),
                         d.verdict == dizorat::Verdict::Overspend ? QStringLiteral("Перерасход")
                                                                  : QStringLiteral("Экономия"),
                         signed_text(d.consumption, 1, false), signed_text(d.liters, 1, false),
@@ -193,8 +208,9 @@ void DizoratForm::show(const dizorat::Result& r) {
         if (last_fact_.price <= 0) text += QStringLiteral(" (по цене прогноза)");
     }
     verdict_->setText(text);
-    verdict_->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold; padding: 8px; color: %1;")
-                                .arg(colour.name()));
+    verdict_->setStyleSheet(
+        QStringLiteral("font-size: 14pt; font-weight: bold; padding: 8px; color: %1;")
+            .arg(colour.name()));
 }
 
 void DizoratForm::restore(const tronvel::Json& params) {
@@ -225,20 +241,24 @@ std::optional<tronvel::kit::Report> DizoratForm::report() const {
                 {QStringLiteral("Прогноз: цена, ₽/л"), last_forecast_.price},
                 {QStringLiteral("Факт: израсходовано, л"), last_fact_.liters},
                 {QStringLiteral("Факт: пробег, км"), last_fact_.distance},
-                {QStringLiteral("Факт: цена, ₽/л"), last_fact_.price > 0 ? tronvel::kit::ReportValue(last_fact_.price)
-                                                                         : tronvel::kit::ReportValue("неизвестна")}};
-    r.columns = QStringList{QStringLiteral("Показатель"), QStringLiteral("Прогноз"), QStringLiteral("Факт"),
-                 QStringLiteral("Отклонение")};
-    r.column_formats = QStringList{QString(), QStringLiteral("0.0"), QStringLiteral("0.0"), QStringLiteral("+0.0;-0.0;0.0")};
-    r.rows = {{QStringLiteral("Расход, л/100 км"), last_forecast_.consumption, last_.fact.actual_consumption,
-               d.consumption},
+                {QStringLiteral("Факт: цена, ₽/л"),
+                 last_fact_.price > 0 ? tronvel::kit::ReportValue(last_fact_.price)
+                                      : tronvel::kit::ReportValue("неизвестна")}};
+    r.columns = QStringList{QStringLiteral("Показатель"), QStringLiteral("Прогноз"),
+                            QStringLiteral("Факт"), QStringLiteral("Отклонение")};
+    r.column_formats = QStringList{QString(), QStringLiteral("0.0"), QStringLiteral("0.0"),
+                                   QStringLiteral("+0.0;-0.0;0.0")};
+    r.rows = {{QStringLiteral("Расход, л/100 км"), last_forecast_.consumption,
+               last_.fact.actual_consumption, d.consumption},
               {QStringLiteral("Топливо, л"), last_.forecast.liters, last_fact_.liters, d.liters},
               {QStringLiteral("Стоимость, ₽"), last_.forecast.cost,
-               last_fact_.price > 0 ? tronvel::kit::ReportValue(last_.fact.cost) : tronvel::kit::ReportValue("—"),
+               last_fact_.price > 0 ? tronvel::kit::ReportValue(last_.fact.cost)
+                                    : tronvel::kit::ReportValue("—"),
                d.money}};
     if (d.verdict == dizorat::Verdict::Overspend) r.worst_row = 2;
     if (d.verdict == dizorat::Verdict::Saving) r.best_row = 2;
-    r.note = d.verdict == dizorat::Verdict::Norm ? QStringLiteral("Расход в норме")
-                                                  : QStringLiteral("Итог: ") + dizorat::verdict_text(d.verdict);
+    r.note = d.verdict == dizorat::Verdict::Norm
+                 ? QStringLiteral("Расход в норме")
+                 : QStringLiteral("Итог: ") + dizorat::verdict_text(d.verdict);
     return r;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dizorat_calc.h"
-
 #include <tronvel/kit/calculator_form.h>
+
+#include "dizorat_calc.h"
 
 class QLabel;
 class QTableWidget;

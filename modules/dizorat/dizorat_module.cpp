@@ -1,9 +1,9 @@
 // "⛽ Дизорат": fuel by the norm beside fuel by the receipts.
-#include "dizorat_form.h"
-
 #include <tronvel/kit/calculator_module.h>
 #include <tronvel/kit/calculator_window.h>
 #include <tronvel/module_sdk.h>
+
+#include "dizorat_form.h"
 
 class DizoratModule : public tronvel::kit::CalculatorModule {
     Q_OBJECT
@@ -25,7 +25,9 @@ class DizoratLibrary : public QObject, public tronvel::ModuleLibrary {
     Q_INTERFACES(tronvel::ModuleLibrary)
 
 public:
-    QList<const QMetaObject*> module_classes() const override { return {&DizoratModule::staticMetaObject}; }
+    QList<const QMetaObject*> module_classes() const override {
+        return {&DizoratModule::staticMetaObject};
+    }
 };
 
 #include "dizorat_module.moc"

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
-
 #include <cmath>
 
 namespace {
@@ -41,7 +40,9 @@ QString conversion_text(const QString& direction, double volume, double mass) {
     return QStringLiteral("%1 т → %2 м³").arg(format_money(mass), format_money(volume));
 }
 
-ConversionLog::ConversionLog(QString path) : path_(std::move(path)) { load(); }
+ConversionLog::ConversionLog(QString path) : path_(std::move(path)) {
+    load();
+}
 
 void ConversionLog::add(const LoggedConversion& entry) {
     entries_.insert(entries_.begin(), entry);
@@ -93,9 +94,9 @@ void ConversionLog::load() {
         }
     }
     if (broken) {
-        const QString aside = path_ + QStringLiteral(".broken-") +
-                              QLocale::c().toString(QDateTime::currentDateTime(),
-                                                    QStringLiteral("yyyyMMdd-hhmmss"));
+        const QString aside =
+            path_ + QStringLiteral(".broken-") +
+            QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyyMMdd-hhmmss"));
         if (QFile::rename(path_, aside)) {
             problem_ = QStringLiteral("Файл истории повреждён и отложен: ") + aside;
         } else {

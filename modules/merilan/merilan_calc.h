@@ -19,7 +19,7 @@ struct Input {
 
 struct Result {
     bool ok = false;
-    QString error;  // why nothing was computed
+    QString error;        // why nothing was computed
     double volume = 0.0;  // m³
     double mass = 0.0;    // t
 };

@@ -36,8 +36,7 @@ MerilanForm::MerilanForm(const QString& log_path, QWidget* parent)
     auto* form = new QFormLayout(this);
 
     material_ = new QComboBox(this);
-    for (const tronvel::kit::Material& m : tronvel::kit::materials())
-        material_->addItem(m.name);
+    for (const tronvel::kit::Material& m : tronvel::kit::materials()) material_->addItem(m.name);
     material_->addItem(kOtherMaterial);
     material_->setAccessibleName(QStringLiteral("Материал"));
     form->addRow(QStringLiteral("🧱 Материал:"), material_);
@@ -48,7 +47,8 @@ MerilanForm::MerilanForm(const QString& log_path, QWidget* parent)
     own_material_->setAccessibleName(QStringLiteral("Название материала"));
     form->addRow(own_material_label_, own_material_);
 
-    density_ = new NumberField(QStringLiteral("Плотность"), NumberRule::positive().up_to(30), 1.47, this);
+    density_ =
+        new NumberField(QStringLiteral("Плотность"), NumberRule::positive().up_to(30), 1.47, this);
     density_->setAccessibleName(QStringLiteral("Плотность"));
     form->addRow(QStringLiteral("⚖️ Плотность, т/м³:"), density_);
 
@@ -66,9 +66,16 @@ MerilanForm::MerilanForm(const QString& log_path, QWidget* parent)
     form->addRow(QStringLiteral("🔄 Направление:"), directions);
 
     amount_label_ = new QLabel(this);
-    amount_ = new NumberField(QStringLiteral("Количество"), NumberRule().up_to(1e9), 10, this);
-    amount_->setAccessibleName(QStringLiteral("Количество"));
-    form->addRow(amount_label_, amount_);
+    auto* amounts = new QWidget(this);
+    auto* amount_row = new QHBoxLayout(amounts);
+    amount_row->setContentsMargins(0, 0, 0, 0);
+    volume_ = new NumberField(QStringLiteral("Объём"), NumberRule().up_to(1e9), 10, amounts);
+    volume_->setAccessibleName(QStringLiteral("Объём"));
+    mass_ = new NumberField(QStringLiteral("Масса"), NumberRule().up_to(1e9), 10, amounts);
+    mass_->setAccessibleName(QStringLiteral("Масса"));
+    amount_row->addWidget(volume_);
+    amount_row->addWidget(mass_);
+    form->addRow(amount_label_, amounts);
 
     // Results: the line itself, its copy button and the local history.
     auto* out = new QVBoxLayout(results());
@@ -114,6 +121,11 @@ merilan::Direction MerilanForm::direction() const {
                                    : merilan::Direction::VolumeToMass;
 }
 
+double MerilanForm::amount() const {
+    const NumberField* field = direction() == merilan::Direction::VolumeToMass ? volume_ : mass_;
+    return field->value().value_or(0);
+}
+
 QString MerilanForm::material_name() const {
     if (material_->currentText() != kOtherMaterial) return material_->currentText();
     const QString typed = own_material_->text().trimmed();
@@ -133,9 +145,11 @@ void MerilanForm::direction_changed() {
     amount_label_->setText(direction() == merilan::Direction::VolumeToMass
                                ? QStringLiteral("📐 Объём, м³:")
                                : QStringLiteral("🚚 Масса, т:"));
-    amount_->setAccessibleName(direction() == merilan::Direction::VolumeToMass
-                                   ? QStringLiteral("Объём")
-                                   : QStringLiteral("Масса"));
+    const bool to_mass = direction() == merilan::Direction::VolumeToMass;
+    volume_->setVisible(to_mass);
+    volume_->setEnabled(to_mass);
+    mass_->setVisible(!to_mass);
+    mass_->setEnabled(!to_mass);
 }
 
 void MerilanForm::reset_fields() {
@@ -152,13 +166,13 @@ QStringList MerilanForm::form_errors() const {
     for (const tronvel::kit::NumberField* f : active_fields())
         if (!f->is_valid()) return {};
     const merilan::Result r =
-        merilan::convert({direction(), amount_->value().value_or(0), density_->value().value_or(0)});
+        merilan::convert({direction(), amount(), density_->value().value_or(0)});
     if (!r.ok) return {r.error};
     return {};
 }
 
 tronvel::kit::Calculation MerilanForm::calculate() {
-    const merilan::Input input{direction(), amount_->value().value_or(0), density_->value().value_or(0)};
+    const merilan::Input input{direction(), amount(), density_->value().value_or(0)};
     const merilan::Result r = merilan::convert(input);
     tronvel::kit::Calculation calc;
     if (!r.ok) {
@@ -176,13 +190,14 @@ tronvel::kit::Calculation MerilanForm::calculate() {
     copy_button_->setEnabled(true);
     copied_label_->clear();
 
-    log_.add({last_material_, direction_text, r.volume, r.mass, input.density,
-              QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("dd.MM.yyyy hh:mm"))});
+    log_.add(
+        {last_material_, direction_text, r.volume, r.mass, input.density,
+         QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("dd.MM.yyyy hh:mm"))});
     show_log();
 
-    calc.description = QStringLiteral("%1, %2 т/м³: %3")
-                           .arg(last_material_, tronvel::kit::format_fixed(input.density, 3),
-                                direction_text);
+    calc.description =
+        QStringLiteral("%1, %2 т/м³: %3")
+            .arg(last_material_, tronvel::kit::format_fixed(input.density, 3), direction_text);
     calc.result = result_text_;
     calc.params = {
         {"material", last_material_.toStdString()},
@@ -198,10 +213,11 @@ tronvel::kit::Calculation MerilanForm::calculate() {
 void MerilanForm::restore(const tronvel::Json& params) {
     using namespace tronvel::kit;
     const auto direction_text = read_text(params, "direction");
-    const bool to_volume = direction_text && direction_text->contains(QStringLiteral("тонны → кубы"));
+    const bool to_volume =
+        direction_text && direction_text->contains(QStringLiteral("тонны → кубы"));
     to_volume_->setChecked(to_volume);
     to_mass_->setChecked(!to_volume);
-    restore_number(amount_, params, to_volume ? "mass" : "volume");
+    restore_number(to_volume ? mass_ : volume_, params, to_volume ? "mass" : "volume");
 
     const auto material = read_text(params, "material");
     const int index = material ? material_->findText(*material) : -1;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "conversion_log.h"
-#include "merilan_calc.h"
-
 #include <tronvel/kit/calculator_form.h>
 
 #include <memory>
+
+#include "conversion_log.h"
+#include "merilan_calc.h"
 
 class QComboBox;
 class QLabel;
@@ -43,6 +43,7 @@ public slots:
 private:
     merilan::Direction direction() const;
     QString material_name() const;
+    double amount() const;
     void material_changed();
     void direction_changed();
     void show_log();
@@ -54,7 +55,10 @@ private:
     QRadioButton* to_mass_;
     QRadioButton* to_volume_;
     QLabel* amount_label_;
-    tronvel::kit::NumberField* amount_;
+    // One field per direction, so that each speaks of what it holds; the
+    // other is hidden and disabled, and does not count.
+    tronvel::kit::NumberField* volume_;
+    tronvel::kit::NumberField* mass_;
     QLabel* result_label_;
     QLabel* copied_label_;
     QListWidget* log_list_;

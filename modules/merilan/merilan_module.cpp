@@ -1,11 +1,11 @@
 // "📦 Мерилан": volume ↔ mass of bulk cargo by its density.
-#include "merilan_form.h"
-
 #include <tronvel/kit/calculator_module.h>
 #include <tronvel/kit/calculator_window.h>
 #include <tronvel/module_sdk.h>
 
 #include <QDir>
+
+#include "merilan_form.h"
 
 class MerilanModule : public tronvel::kit::CalculatorModule {
     Q_OBJECT
@@ -33,7 +33,9 @@ class MerilanLibrary : public QObject, public tronvel::ModuleLibrary {
     Q_INTERFACES(tronvel::ModuleLibrary)
 
 public:
-    QList<const QMetaObject*> module_classes() const override { return {&MerilanModule::staticMetaObject}; }
+    QList<const QMetaObject*> module_classes() const override {
+        return {&MerilanModule::staticMetaObject};
+    }
 };
 
 #include "merilan_module.moc"

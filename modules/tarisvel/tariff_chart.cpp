@@ -4,7 +4,6 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-
 #include <algorithm>
 
 namespace {
@@ -31,7 +30,9 @@ QSize TariffChart::sizeHint() const {
     return {480, 2 * kMargin + rows * kBarHeight + (rows - 1) * kGap};
 }
 
-QSize TariffChart::minimumSizeHint() const { return {320, sizeHint().height()}; }
+QSize TariffChart::minimumSizeHint() const {
+    return {320, sizeHint().height()};
+}
 
 void TariffChart::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -49,7 +50,8 @@ void TariffChart::paintEvent(QPaintEvent*) {
     for (const Bar& b : bars_) {
         label_width = std::max(label_width, fm.horizontalAdvance(b.label));
         amount_width = std::max(
-            amount_width, fm.horizontalAdvance(tronvel::kit::format_money(b.amount) + QStringLiteral(" ₽")));
+            amount_width,
+            fm.horizontalAdvance(tronvel::kit::format_money(b.amount) + QStringLiteral(" ₽")));
         top = std::max(top, b.amount);
     }
     const int bar_left = kMargin + label_width + kGap;
@@ -60,7 +62,8 @@ void TariffChart::paintEvent(QPaintEvent*) {
         p.setPen(QColor(QStringLiteral("#1a2a3a")));
         p.drawText(QRect(row.left(), y, label_width, kBarHeight), Qt::AlignVCenter | Qt::AlignLeft,
                    b.label);
-        const int length = top > 0.0 ? std::max(2, static_cast<int>(bar_room * (b.amount / top))) : 2;
+        const int length =
+            top > 0.0 ? std::max(2, static_cast<int>(bar_room * (b.amount / top))) : 2;
         p.setPen(Qt::NoPen);
         p.setBrush(b.colour);
         p.drawRoundedRect(QRect(bar_left, y + 3, length, kBarHeight - 6), 3, 3);

@@ -8,20 +8,28 @@ namespace tarisvel {
 
 QString tariff_label(Tariff tariff) {
     switch (tariff) {
-    case Tariff::Ton: return QStringLiteral("За тонну");
-    case Tariff::TonKm: return QStringLiteral("За тонно-км");
-    case Tariff::Hourly: return QStringLiteral("Почасовая");
-    case Tariff::Km: return QStringLiteral("За километр");
+        case Tariff::Ton:
+            return QStringLiteral("За тонну");
+        case Tariff::TonKm:
+            return QStringLiteral("За тонно-км");
+        case Tariff::Hourly:
+            return QStringLiteral("Почасовая");
+        case Tariff::Km:
+            return QStringLiteral("За километр");
     }
     return {};
 }
 
 const char* amount_key(Tariff tariff) {
     switch (tariff) {
-    case Tariff::Ton: return "amount_ton";
-    case Tariff::TonKm: return "amount_tkm";
-    case Tariff::Hourly: return "amount_hourly";
-    case Tariff::Km: return "amount_km";
+        case Tariff::Ton:
+            return "amount_ton";
+        case Tariff::TonKm:
+            return "amount_tkm";
+        case Tariff::Hourly:
+            return "amount_hourly";
+        case Tariff::Km:
+            return "amount_km";
     }
     return "";
 }
@@ -30,7 +38,9 @@ bool Comparison::has_spread() const {
     return sorted.size() >= 2 && sorted.back().amount > sorted.front().amount;
 }
 
-const Priced* Comparison::cheapest() const { return sorted.empty() ? nullptr : &sorted.front(); }
+const Priced* Comparison::cheapest() const {
+    return sorted.empty() ? nullptr : &sorted.front();
+}
 
 const Priced* Comparison::most_expensive() const {
     return sorted.empty() ? nullptr : &sorted.back();
@@ -74,17 +84,23 @@ QString recommendation(const Comparison& c) {
         return QStringLiteral("Задан один тариф: %1. Добавьте другие ставки, чтобы сравнить.")
             .arg(best_text);
     if (!c.has_spread())
-        return QStringLiteral("Все тарифы дают одну сумму: %1 ₽. Выбирайте любой, удобный заказчику.")
+        return QStringLiteral(
+                   "Все тарифы дают одну сумму: %1 ₽. Выбирайте любой, удобный "
+                   "заказчику.")
             .arg(format_money(best->amount));
     const Priced* worst = c.cheapest();
-    QString text = QStringLiteral("Выгоднее всего предложить тариф %1: на %2 ₽ больше, чем «%3».")
-                       .arg(best_text, format_money(worst->below_best),
-                            tariff_label(worst->tariff));
+    QString text =
+        QStringLiteral(
+            "Выгоднее всего предложить тариф %1: на %2 ₽ больше, чем "
+            "«%3».")
+            .arg(best_text, format_money(worst->below_best), tariff_label(worst->tariff));
     // A close second is worth offering when the customer prefers that way of billing.
     const Priced& second = c.sorted[c.sorted.size() - 2];
     if (&second != worst && second.below_best <= best->amount * 0.05)
-        text += QStringLiteral(" Тариф «%1» отстаёт всего на %2 ₽ — его можно предложить, "
-                               "если заказчику он привычнее.")
+        text += QStringLiteral(
+                    " Тариф «%1» отстаёт всего на %2 ₽ — его можно "
+                    "предложить, "
+                    "если заказчику он привычнее.")
                     .arg(tariff_label(second.tariff), format_money(second.below_best));
     return text;
 }

@@ -3,7 +3,6 @@
 // Four ways to price one haul, compared. No widgets.
 
 #include <QString>
-
 #include <vector>
 
 namespace tarisvel {

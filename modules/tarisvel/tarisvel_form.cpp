@@ -1,7 +1,5 @@
 #include "tarisvel_form.h"
 
-#include "tariff_chart.h"
-
 #include <tronvel/kit/json_number.h>
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/number_text.h>
@@ -15,6 +13,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "tariff_chart.h"
+
 using tronvel::kit::NumberField;
 using tronvel::kit::NumberRule;
 
@@ -24,7 +24,9 @@ const QColor kCheapColour(QStringLiteral("#b02a37"));
 const QColor kDearColour(QStringLiteral("#2e7d32"));
 const QColor kPlainColour(QStringLiteral("#1976D2"));
 
-QString money(double value) { return tronvel::kit::format_money(value) + QStringLiteral(" ₽"); }
+QString money(double value) {
+    return tronvel::kit::format_money(value) + QStringLiteral(" ₽");
+}
 
 }  // namespace
 
@@ -37,24 +39,27 @@ TarisvelForm::TarisvelForm(QWidget* parent) : CalculatorForm(parent) {
     form->addRow(QStringLiteral("📍 Откуда (А):"), point_a_);
     form->addRow(QStringLiteral("📍 Куда (Б):"), point_b_);
 
-    auto field = [this, form](const QString& label, const QString& name, NumberRule rule, double value) {
+    auto field = [this, form](const QString& label, const QString& name, NumberRule rule,
+                              double value) {
         auto* f = new NumberField(name, rule, value, this);
         f->setAccessibleName(name);
         form->addRow(label, f);
         return f;
     };
-    weight_ = field(QStringLiteral("⚖️ Вес груза, т:"), QStringLiteral("Вес"), NumberRule().up_to(1e6), 20);
+    weight_ = field(QStringLiteral("⚖️ Вес груза, т:"), QStringLiteral("Вес"),
+                    NumberRule().up_to(1e6), 20);
     distance_ = field(QStringLiteral("📏 Расстояние, км:"), QStringLiteral("Расстояние"),
                       NumberRule().up_to(1e6), 700);
-    hours_ = field(QStringLiteral("⏱️ Время, ч:"), QStringLiteral("Время"), NumberRule().up_to(1e5), 10);
-    rate_ton_ = field(QStringLiteral("💵 Ставка за тонну, ₽/т:"), QStringLiteral("Ставка за тонну"),
-                      NumberRule().up_to(1e9), 1500);
-    rate_tkm_ = field(QStringLiteral("💵 Ставка за т/км, ₽:"), QStringLiteral("Ставка за т/км"),
-                      NumberRule().up_to(1e9), 3.5);
-    rate_hourly_ = field(QStringLiteral("💵 Ставка в час, ₽/ч:"), QStringLiteral("Ставка в час"),
-                         NumberRule().up_to(1e9), 2000);
-    rate_km_ = field(QStringLiteral("💵 Ставка за км, ₽/км:"), QStringLiteral("Ставка за км"),
-                     NumberRule().up_to(1e9), 60);
+    hours_ = field(QStringLiteral("⏱️ Время, ч:"), QStringLiteral("Время"),
+                   NumberRule().up_to(1e5), 10);
+    rate_ton_ = field(QStringLiteral("💵 Ставка за тонну, ₽/т:"),
+                      QStringLiteral("Ставка за тонну"), NumberRule().up_to(1e9), 1500);
+    rate_tkm_ = field(QStringLiteral("💵 Ставка за т/км, ₽:"),
+                      QStringLiteral("Ставка за т/км"), NumberRule().up_to(1e9), 3.5);
+    rate_hourly_ = field(QStringLiteral("💵 Ставка в час, ₽/ч:"),
+                         QStringLiteral("Ставка в час"), NumberRule().up_to(1e9), 2000);
+    rate_km_ = field(QStringLiteral("💵 Ставка за км, ₽/км:"),
+                     QStringLiteral("Ставка за км"), NumberRule().up_to(1e9), 60);
     auto* hint = new QLabel(QStringLiteral("Ставка 0 — тариф не учитывается. Тонно-км: вес × "
                                            "расстояние × ставка, без деления на 1000."),
                             this);
@@ -65,7 +70,8 @@ TarisvelForm::TarisvelForm(QWidget* parent) : CalculatorForm(parent) {
     auto* out = new QVBoxLayout(results());
     table_ = new QTableWidget(0, 4, results());
     table_->setHorizontalHeaderLabels({QStringLiteral("Тариф"), QStringLiteral("Стоимость"),
-                                       QStringLiteral("Меньше лучшего на"), QStringLiteral("Оценка")});
+                                       QStringLiteral("Меньше лучшего на"),
+                                       QStringLiteral("Оценка")});
     table_->setAccessibleName(QStringLiteral("Сравнение тарифов"));
     // The window sizes itself to what its results need.
     table_->setMinimumWidth(560);
@@ -90,9 +96,9 @@ TarisvelForm::TarisvelForm(QWidget* parent) : CalculatorForm(parent) {
 }
 
 tarisvel::Input TarisvelForm::input() const {
-    return {weight_->value().value_or(0),      distance_->value().value_or(0),
-            hours_->value().value_or(0),       rate_ton_->value().value_or(0),
-            rate_tkm_->value().value_or(0),    rate_hourly_->value().value_or(0),
+    return {weight_->value().value_or(0),   distance_->value().value_or(0),
+            hours_->value().value_or(0),    rate_ton_->value().value_or(0),
+            rate_tkm_->value().value_or(0), rate_hourly_->value().value_or(0),
             rate_km_->value().value_or(0)};
 }
 
@@ -122,14 +128,17 @@ tronvel::kit::Calculation TarisvelForm::calculate() {
     tronvel::kit::Calculation calc;
     const QString a = point_a_->text().trimmed();
     const QString b = point_b_->text().trimmed();
-    const QString route = a.isEmpty() && b.isEmpty() ? QString() : a + QStringLiteral(" → ") + b + QStringLiteral(": ");
-    calc.description = route + QStringLiteral("%1 т, %2 км, %3 ч")
-                                   .arg(tronvel::kit::format_fixed(last_input_.weight, 1),
-                                        QString::fromStdString(json_number(last_input_.distance).dump()),
-                                        QString::fromStdString(json_number(last_input_.hours).dump()));
+    const QString route = a.isEmpty() && b.isEmpty()
+                              ? QString()
+                              : a + QStringLiteral(" → ") + b + QStringLiteral(": ");
+    calc.description =
+        route + QStringLiteral("%1 т, %2 км, %3 ч")
+                    .arg(tronvel::kit::format_fixed(last_input_.weight, 1),
+                         QString::fromStdString(json_number(last_input_.distance).dump()),
+                         QString::fromStdString(json_number(last_input_.hours).dump()));
     const tarisvel::Priced* best = last_.most_expensive();
-    calc.result = best ? money(best->amount) + QStringLiteral(" (") + tarisvel::tariff_label(best->tariff) +
-                             QStringLiteral(")")
+    calc.result = best ? money(best->amount) + QStringLiteral(" (") +
+                             tarisvel::tariff_label(best->tariff) + QStringLiteral(")")
                        : QString();
     calc.params = {
         {"point_a", a.toStdString()},
@@ -142,9 +151,10 @@ tronvel::kit::Calculation TarisvelForm::calculate() {
         {"rate_hourly", json_number(last_input_.rate_hourly)},
         {"rate_km", json_number(last_input_.rate_km)},
     };
-    for (tarisvel::Tariff t : {tarisvel::Tariff::Ton, tarisvel::Tariff::TonKm, tarisvel::Tariff::Hourly,
-                               tarisvel::Tariff::Km})
-        if (const tarisvel::Priced* p = last_.find(t)) calc.params[tarisvel::amount_key(t)] = p->amount;
+    for (tarisvel::Tariff t : {tarisvel::Tariff::Ton, tarisvel::Tariff::TonKm,
+                               tarisvel::Tariff::Hourly, tarisvel::Tariff::Km})
+        if (const tarisvel::Priced* p = last_.find(t))
+            calc.params[tarisvel::amount_key(t)] = p->amount;
     return calc;
 }
 
@@ -156,7 +166,9 @@ void TarisvelForm::show(const tarisvel::Comparison& c) {
         const tarisvel::Priced& p = c.sorted[row];
         const bool cheapest = marks && &p == c.cheapest();
         const bool dearest = marks && &p == c.most_expensive();
-        const QColor colour = cheapest ? kCheapColour : dearest ? kDearColour : QColor(QStringLiteral("#1a2a3a"));
+        const QColor colour = cheapest  ? kCheapColour
+                              : dearest ? kDearColour
+                                        : QColor(QStringLiteral("#1a2a3a"));
         const QStringList cells{tarisvel::tariff_label(p.tariff), money(p.amount),
                                 p.below_best > 0 ? money(p.below_best) : QStringLiteral("—"),
                                 cheapest  ? QStringLiteral("🔴 (невыгодный)")
@@ -174,7 +186,9 @@ void TarisvelForm::show(const tarisvel::Comparison& c) {
             table_->setItem(row, col, item);
         }
         bars.push_back({tarisvel::tariff_label(p.tariff), p.amount,
-                        cheapest ? kCheapColour : dearest ? kDearColour : kPlainColour});
+                        cheapest  ? kCheapColour
+                        : dearest ? kDearColour
+                                  : kPlainColour});
     }
     tronvel::kit::fit_table_height(table_);
     chart_->set_bars(std::move(bars));
@@ -200,14 +214,15 @@ std::optional<tronvel::kit::Report> TarisvelForm::report() const {
     if (!calculated_) return std::nullopt;
     tronvel::kit::Report r;
     r.title = QStringLiteral("🛣️ Тарисвел — сравнение тарифов");
-    r.inputs = {{QStringLiteral("Маршрут"), point_a_->text() + QStringLiteral(" → ") + point_b_->text()},
-                {QStringLiteral("Вес груза, т"), last_input_.weight},
-                {QStringLiteral("Расстояние, км"), last_input_.distance},
-                {QStringLiteral("Время, ч"), last_input_.hours},
-                {QStringLiteral("Ставка за тонну, ₽/т"), last_input_.rate_ton},
-                {QStringLiteral("Ставка за т/км, ₽"), last_input_.rate_tkm},
-                {QStringLiteral("Ставка в час, ₽/ч"), last_input_.rate_hourly},
-                {QStringLiteral("Ставка за км, ₽/км"), last_input_.rate_km}};
+    r.inputs = {
+        {QStringLiteral("Маршрут"), point_a_->text() + QStringLiteral(" → ") + point_b_->text()},
+        {QStringLiteral("Вес груза, т"), last_input_.weight},
+        {QStringLiteral("Расстояние, км"), last_input_.distance},
+        {QStringLiteral("Время, ч"), last_input_.hours},
+        {QStringLiteral("Ставка за тонну, ₽/т"), last_input_.rate_ton},
+        {QStringLiteral("Ставка за т/км, ₽"), last_input_.rate_tkm},
+        {QStringLiteral("Ставка в час, ₽/ч"), last_input_.rate_hourly},
+        {QStringLiteral("Ставка за км, ₽/км"), last_input_.rate_km}};
     r.columns = QStringList{QStringLiteral("Тариф"), QStringLiteral("Стоимость, ₽"),
                             QStringLiteral("Меньше лучшего на, ₽")};
     for (const tarisvel::Priced& p : last_.sorted)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tarisvel_calc.h"
-
 #include <tronvel/kit/calculator_form.h>
+
+#include "tarisvel_calc.h"
 
 class QLabel;
 class QLineEdit;

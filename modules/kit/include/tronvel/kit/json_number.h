@@ -11,7 +11,8 @@
 namespace tronvel::kit {
 
 inline Json json_number(double value) {
-    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) <= 9007199254740992.0)
+    if (std::isfinite(value) && value == std::floor(value) &&
+        std::fabs(value) <= 9007199254740992.0)
         return Json(static_cast<long long>(value));
     return Json(value);
 }

@@ -9,7 +9,8 @@ namespace tronvel::kit {
 
 inline void fit_table_height(QTableWidget* table) {
     table->resizeRowsToContents();
-    int height = table->horizontalHeader()->isVisible() ? table->horizontalHeader()->sizeHint().height() : 0;
+    int height =
+        table->horizontalHeader()->isVisible() ? table->horizontalHeader()->sizeHint().height() : 0;
     for (int row = 0; row < table->rowCount(); ++row) height += table->rowHeight(row);
     height += 2 * table->frameWidth();
     table->setMinimumHeight(height);
