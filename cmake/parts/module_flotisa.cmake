@@ -1,0 +1,15 @@
+# The naval game, built into <build>/modules/flotisa/; its tests and its
+# benchmark link the game's own libraries.
+add_subdirectory(${CMAKE_SOURCE_DIR}/modules/flotisa ${CMAKE_BINARY_DIR}/modules_build/flotisa)
+
+file(GLOB FLOTISA_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/test_flotisa*.cpp)
+foreach(src ${FLOTISA_TEST_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  if(TARGET ${name})
+    target_link_libraries(${name} PRIVATE flotisa_window)
+    add_dependencies(${name} tronvel_flotisa_module)
+  endif()
+endforeach()
+if(TARGET bench_flotisa)
+  target_link_libraries(bench_flotisa PRIVATE flotisa_engine)
+endif()
