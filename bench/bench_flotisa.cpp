@@ -83,16 +83,26 @@ void measure(LevelRow& row, int games) {
     row.us_per_move = seconds / total * 1e6;
 }
 
+// Pads to `width` characters, not bytes: the level names are Cyrillic.
+std::string padded(const char* text, int width) {
+    std::string out = text;
+    int chars = 0;
+    for (const char* p = text; *p; ++p)
+        if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++chars;
+    if (chars < width) out.append(static_cast<std::size_t>(width - chars), ' ');
+    return out;
+}
+
 void print_table(int games) {
-    LevelRow rows[] = {{"Легкий", Level::Easy}, {"Сложный", Level::Hard},
-                       {"Супер-сложный", Level::Super}};
+    LevelRow rows[] = {
+        {"Легкий", Level::Easy}, {"Сложный", Level::Hard}, {"Супер-сложный", Level::Super}};
     for (LevelRow& row : rows) measure(row, games);
     std::printf("Флотиса: %d games per level, the same random fleets for each level\n", games);
     std::printf("%-15s %10s %6s %6s %14s %16s\n", "level", "mean shots", "p95", "worst",
                 "us per move", "slowest move ms");
     for (const LevelRow& row : rows)
-        std::printf("%-15s %10.2f %6d %6d %14.2f %16.3f\n", row.name, row.mean, row.p95,
-                    row.worst, row.us_per_move, row.slowest_ms);
+        std::printf("%s %10.2f %6d %6d %14.2f %16.3f\n", padded(row.name, 15).c_str(), row.mean,
+                    row.p95, row.worst, row.us_per_move, row.slowest_ms);
     const double hard_vs_easy = rows[1].mean / rows[0].mean;
     const double super_vs_hard = rows[2].mean / rows[1].mean;
     std::printf("Сложный / Легкий        = %.3f (target <= 0.85): %s\n", hard_vs_easy,
@@ -101,8 +111,8 @@ void print_table(int games) {
                 super_vs_hard <= 0.95 ? "met" : "MISSED");
     std::printf("Супер-сложный mean      = %.2f (target < 55): %s\n", rows[2].mean,
                 rows[2].mean < 55 ? "met" : "MISSED");
-    std::printf("Супер-сложный slowest move = %.3f ms (target < 5 ms): %s\n\n",
-                rows[2].slowest_ms, rows[2].slowest_ms < 5 ? "met" : "MISSED");
+    std::printf("Супер-сложный slowest move = %.3f ms (target < 5 ms): %s\n\n", rows[2].slowest_ms,
+                rows[2].slowest_ms < 5 ? "met" : "MISSED");
     std::fflush(stdout);
 }
 

@@ -13,3 +13,7 @@ endforeach()
 if(TARGET bench_flotisa)
   target_link_libraries(bench_flotisa PRIVATE flotisa_engine)
 endif()
+
+# Looking at the game's window in a given state.
+add_executable(snap_flotisa ${CMAKE_SOURCE_DIR}/modules/flotisa/tools/snap_flotisa.cpp)
+target_link_libraries(snap_flotisa PRIVATE flotisa_window Qt5::Test)

@@ -4,7 +4,9 @@
 
 namespace flotisa {
 
-Board::Board() { clear(); }
+Board::Board() {
+    clear();
+}
 
 void Board::clear() {
     state_.fill(CellState::Water);

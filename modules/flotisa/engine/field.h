@@ -16,10 +16,18 @@ constexpr std::array<int, kLongest + 1> kFleet{0, 4, 3, 2, 1};
 constexpr int kFleetShips = 10;
 constexpr int kFleetCells = 20;
 
-constexpr int cell_at(int row, int col) { return row * kSize + col; }
-constexpr int row_of(int cell) { return cell / kSize; }
-constexpr int col_of(int cell) { return cell % kSize; }
-constexpr bool inside(int row, int col) { return row >= 0 && row < kSize && col >= 0 && col < kSize; }
+constexpr int cell_at(int row, int col) {
+    return row * kSize + col;
+}
+constexpr int row_of(int cell) {
+    return cell / kSize;
+}
+constexpr int col_of(int cell) {
+    return cell % kSize;
+}
+constexpr bool inside(int row, int col) {
+    return row >= 0 && row < kSize && col >= 0 && col < kSize;
+}
 
 // The answer to a shot: all that the shooting side learns.
 enum class Answer { Miss, Hit, Sunk };
