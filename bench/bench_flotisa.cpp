@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <numeric>
 #include <random>
 #include <string>
@@ -23,10 +24,21 @@ namespace {
 using flotisa::Level;
 using Clock = std::chrono::steady_clock;
 
+// A move's own processor time: on a machine shared with other builds the
+// wall clock also counts the time the thread sat preempted.
+double thread_seconds() {
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+#else
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+#endif
+}
+
 struct GameStats {
     int shots = 0;
-    double seconds = 0;  // spent choosing moves
-    double slowest = 0;
+    std::vector<double> moves;  // seconds each move took to choose
 };
 
 // One game with the fleet drawn from `fleet_seed` and the shooter from
@@ -38,11 +50,9 @@ GameStats play(Level level, std::uint32_t fleet_seed, std::uint32_t shooter_seed
     auto shooter = flotisa::make_shooter(level, shooter_seed);
     GameStats stats;
     while (!board.all_sunk()) {
-        const auto begin = Clock::now();
+        const double begin = thread_seconds();
         const int cell = shooter->next_shot();
-        const double took = std::chrono::duration<double>(Clock::now() - begin).count();
-        stats.seconds += took;
-        stats.slowest = std::max(stats.slowest, took);
+        stats.moves.push_back(thread_seconds() - begin);
         const auto result = board.fire(cell);
         if (!result) {
             std::fprintf(stderr, "level %d fired at a cell it could not fire at\n",
@@ -62,25 +72,27 @@ struct LevelRow {
     int p95 = 0;
     int worst = 0;
     double us_per_move = 0;
+    double p99_ms = 0;
     double slowest_ms = 0;
 };
 
 void measure(LevelRow& row, int games) {
     std::vector<int> shots;
+    std::vector<double> moves;
     shots.reserve(games);
-    double seconds = 0;
     for (int g = 0; g < games; ++g) {
         const GameStats s = play(row.level, 1000u + g, 7000000u + g);
         shots.push_back(s.shots);
-        seconds += s.seconds;
-        row.slowest_ms = std::max(row.slowest_ms, s.slowest * 1e3);
+        moves.insert(moves.end(), s.moves.begin(), s.moves.end());
     }
-    const double total = std::accumulate(shots.begin(), shots.end(), 0.0);
-    row.mean = total / games;
+    row.mean = std::accumulate(shots.begin(), shots.end(), 0.0) / games;
     std::sort(shots.begin(), shots.end());
     row.p95 = shots[static_cast<std::size_t>(0.95 * (games - 1))];
     row.worst = shots.back();
-    row.us_per_move = seconds / total * 1e6;
+    row.us_per_move = std::accumulate(moves.begin(), moves.end(), 0.0) / moves.size() * 1e6;
+    std::sort(moves.begin(), moves.end());
+    row.p99_ms = moves[static_cast<std::size_t>(0.99 * (moves.size() - 1))] * 1e3;
+    row.slowest_ms = moves.back() * 1e3;
 }
 
 // Pads to `width` characters, not bytes: the level names are Cyrillic.
@@ -98,11 +110,11 @@ void print_table(int games) {
         {"Легкий", Level::Easy}, {"Сложный", Level::Hard}, {"Супер-сложный", Level::Super}};
     for (LevelRow& row : rows) measure(row, games);
     std::printf("Флотиса: %d games per level, the same random fleets for each level\n", games);
-    std::printf("%-15s %10s %6s %6s %14s %16s\n", "level", "mean shots", "p95", "worst",
-                "us per move", "slowest move ms");
+    std::printf("%-15s %10s %6s %6s %12s %12s %12s\n", "level", "mean shots", "p95", "worst",
+                "us per move", "p99 move ms", "max move ms");
     for (const LevelRow& row : rows)
-        std::printf("%s %10.2f %6d %6d %14.2f %16.3f\n", padded(row.name, 15).c_str(), row.mean,
-                    row.p95, row.worst, row.us_per_move, row.slowest_ms);
+        std::printf("%s %10.2f %6d %6d %12.2f %12.3f %12.3f\n", padded(row.name, 15).c_str(),
+                    row.mean, row.p95, row.worst, row.us_per_move, row.p99_ms, row.slowest_ms);
     const double hard_vs_easy = rows[1].mean / rows[0].mean;
     const double super_vs_hard = rows[2].mean / rows[1].mean;
     std::printf("Сложный / Легкий        = %.3f (target <= 0.85): %s\n", hard_vs_easy,
@@ -111,8 +123,8 @@ void print_table(int games) {
                 super_vs_hard <= 0.95 ? "met" : "MISSED");
     std::printf("Супер-сложный mean      = %.2f (target < 55): %s\n", rows[2].mean,
                 rows[2].mean < 55 ? "met" : "MISSED");
-    std::printf("Супер-сложный slowest move = %.3f ms (target < 5 ms): %s\n\n", rows[2].slowest_ms,
-                rows[2].slowest_ms < 5 ? "met" : "MISSED");
+    std::printf("Супер-сложный slowest move = %.3f ms of processor time (target < 5 ms): %s\n\n",
+                rows[2].slowest_ms, rows[2].slowest_ms < 5 ? "met" : "MISSED");
     std::fflush(stdout);
 }
 
@@ -126,6 +138,7 @@ void BM_Game(benchmark::State& state) {
         moves += s.shots;
         ++seed;
     }
+    // Wall time, as the player waits it.
     state.counters["time_per_move"] =
         benchmark::Counter(moves, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["shots"] = benchmark::Counter(moves, benchmark::Counter::kAvgIterations);

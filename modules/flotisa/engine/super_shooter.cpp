@@ -14,6 +14,9 @@ using Cells = std::bitset<kCells>;
 constexpr int kFleetSamples = 600;
 constexpr int kFleetMinimum = 60;
 constexpr int kTriesPerShip = 24;
+// Where fleets hardly fit any more, drawing them would take long: past this
+// many tries the single-ship count decides.
+constexpr int kTriesPerMove = 40000;
 
 struct Placement {
     Ship ship;
@@ -91,14 +94,16 @@ std::array<int, kCells> SuperShooter::fleet_heat() {
 
     std::array<const Placement*, kFleetShips> fleet{};
     int drawn = 0;
+    int tries = 0;
     for (int attempt = 0; attempt < 4 * kFleetSamples && drawn < kFleetSamples; ++attempt) {
+        if (tries > kTriesPerMove) break;
         Cells taken;
         bool laid = true;
         for (std::size_t s = 0; s < lengths.size() && laid; ++s) {
             const auto& list = options[lengths[s]];
             std::uniform_int_distribution<std::size_t> index(0, list.size() - 1);
             laid = false;
-            for (int t = 0; t < kTriesPerShip && !laid; ++t) {
+            for (int t = 0; t < kTriesPerShip && !laid; ++t, ++tries) {
                 const Placement* p = list[index(rng_)];
                 if ((p->body & taken).any()) continue;
                 taken |= p->zone;
