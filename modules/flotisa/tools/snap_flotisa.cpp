@@ -55,7 +55,7 @@ int main(int argc, char* argv[]) {
         click(window.findChild<QPushButton*>(QStringLiteral("rotate")));
         click(cell(window, "own_field", flotisa::cell_at(5, 1)));
     } else if (state != "rules") {
-        level->setCurrentIndex(state == "lost" ? 0 : 2);
+        level->setCurrentIndex(2);
         click(window.findChild<QPushButton*>(QStringLiteral("random_placement")));
         click(window.findChild<QPushButton*>(QStringLiteral("start_game")));
         if (state == "progress") {
@@ -65,7 +65,16 @@ int main(int argc, char* argv[]) {
             for (const flotisa::Ship& ship : window.game().enemy().ships())
                 for (int c : ship.cells()) click(cell(window, "enemy_field", c));
         } else {
-            play(window, [] { return false; });
+            // Only ever at water: the computer wins.
+            int water = 0;
+            while (window.game().phase() != flotisa::Phase::Lost) {
+                if (window.game().phase() == flotisa::Phase::ComputerTurn) {
+                    QApplication::processEvents(QEventLoop::AllEvents, 5);
+                    continue;
+                }
+                while (window.game().enemy().state(water) != flotisa::CellState::Water) ++water;
+                click(cell(window, "enemy_field", water));
+            }
         }
         while (window.game().phase() == flotisa::Phase::ComputerTurn)
             QApplication::processEvents(QEventLoop::AllEvents, 5);

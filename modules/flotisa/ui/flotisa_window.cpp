@@ -303,10 +303,13 @@ void FlotisaWindow::show_rules() {
         rules_ = new QDialog(this);
         rules_->setObjectName(QStringLiteral("rules_dialog"));
         rules_->setWindowTitle(QStringLiteral("📚 Встроенные правила"));
-        rules_->resize(560, 620);
+        rules_->resize(600, 780);
         auto* text = new QTextBrowser(rules_);
         text->setHtml(QString::fromUtf8(kRules));
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, rules_);
+        auto* buttons = new QDialogButtonBox(rules_);
+        QPushButton* close =
+            buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+        close->setObjectName(QStringLiteral("close_rules"));
         connect(buttons, &QDialogButtonBox::rejected, rules_, &QDialog::close);
         auto* layout = new QVBoxLayout(rules_);
         layout->addWidget(text);
