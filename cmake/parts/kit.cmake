@@ -9,3 +9,17 @@ foreach(src ${TRONVEL_TEST_SOURCES})
     target_link_libraries(${name} PRIVATE tronvel_kit)
   endif()
 endforeach()
+
+add_subdirectory(${CMAKE_SOURCE_DIR}/modules/veltran ${CMAKE_BINARY_DIR}/modules_build/veltran)
+foreach(name test_veltran_calc test_veltran)
+  if(TARGET ${name})
+    target_link_libraries(${name} PRIVATE veltran_form)
+    add_dependencies(${name} tronvel_veltran_module)
+  endif()
+endforeach()
+
+# Looking at the Вельтран window under Xvfb.
+add_executable(snap_veltran ${CMAKE_SOURCE_DIR}/tests/tools/snap_veltran.cpp)
+target_link_libraries(snap_veltran PRIVATE tronvel_ui)
+target_compile_definitions(snap_veltran PRIVATE TRONVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(snap_veltran tronvel_veltran_module)

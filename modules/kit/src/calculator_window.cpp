@@ -162,7 +162,11 @@ CalculatorWindow::CalculatorWindow(QObject* host, const QString& display_name, C
     // Room for the whole form and its results where the screen allows.
     const int scrollbar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     form_scroll->setMinimumWidth(form_->sizeHint().width() + scrollbar + 4);
-    QSize want(form_->sizeHint().width() + results->sizeHint().width() + 3 * scrollbar + 60,
+    // The results are empty until the first calculation: the form says how
+    // wide they will be through their minimum width.
+    const int results_width = std::max(results->minimumWidth(), results->sizeHint().width());
+    results_scroll->setMinimumWidth(results_width + scrollbar + 4);
+    QSize want(form_scroll->minimumWidth() + results_scroll->minimumWidth() + 40,
                std::max(form_->sizeHint().height(), results->sizeHint().height()) + 130);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect free = screen->availableGeometry();
@@ -235,9 +239,11 @@ bool CalculatorWindow::save(bool favourite) {
 
         HistoryStore* store = history_store(host_);
         if (!store) {
-            set_status(QStringLiteral("⚠️ Рассчитано, но не сохранено: история "
-                                      "недоступна"),
-                       QLatin1String(AMBER));
+            set_status(
+                QStringLiteral(
+                    "⚠️ Рассчитано, но не сохранено: история "
+                    "недоступна"),
+                QLatin1String(AMBER));
             return false;
         }
         store->add_to_history(record);
