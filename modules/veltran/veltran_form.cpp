@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,14 @@ QString tariff_label(int i) {
 
 QString money(double v) {
     return format_money(v) + QStringLiteral(" ₽");
+}
+
+// Tonnes as precise as they are, to three decimals, at least one shown:
+// 7.65 t a trip must not read as 7.7 beside a total of 23.0.
+QString tonnes(double v) {
+    QString text = format_fixed(v, 3);
+    while (text.endsWith(QLatin1Char('0')) && !text.endsWith(QLatin1String(".0"))) text.chop(1);
+    return text;
 }
 
 // The field's number, or its default while it is off or wrong.
@@ -118,8 +127,10 @@ VeltranForm::VeltranForm(QWidget* parent) : CalculatorForm(parent) {
         field("density", QStringLiteral("Плотность"), NumberRule::positive().up_to(10), 1, load);
     volume_label_ = new QLabel(load);
     form->addRow(QStringLiteral("Груз:"), cargo_);
-    form->addRow(QStringLiteral("Единица:"), unit_);
-    form->addRow(volume_label_, volume_);
+    auto* amount = new QHBoxLayout;
+    amount->addWidget(volume_, 1);
+    amount->addWidget(unit_);
+    form->addRow(volume_label_, amount);
     form->addRow(QStringLiteral("Материал:"), material_);
     form->addRow(QStringLiteral("Плотность, т/м³:"), density_);
     layout->addWidget(load);
@@ -127,8 +138,12 @@ VeltranForm::VeltranForm(QWidget* parent) : CalculatorForm(parent) {
     QGroupBox* fuel = group(QStringLiteral("⛽ Топливо"), &form, this);
     fuel_rate_ = field("fuel_rate", QStringLiteral("Расход"), NumberRule().up_to(200), 30, fuel);
     fuel_price_ = field("fuel_price", QStringLiteral("Цена топлива"), NumberRule(), 60, fuel);
-    form->addRow(QStringLiteral("Расход, л/100 км:"), fuel_rate_);
-    form->addRow(QStringLiteral("Цена, ₽/л:"), fuel_price_);
+    auto* fuel_row = new QHBoxLayout;
+    fuel_row->addWidget(fuel_rate_, 1);
+    fuel_row->addWidget(new QLabel(QStringLiteral("л/100 км, по"), fuel));
+    fuel_row->addWidget(fuel_price_, 1);
+    fuel_row->addWidget(new QLabel(QStringLiteral("₽/л"), fuel));
+    form->addRow(QStringLiteral("Расход:"), fuel_row);
     layout->addWidget(fuel);
 
     // Each tariff on one line with its rate, so that all three read at once.
@@ -166,10 +181,19 @@ VeltranForm::VeltranForm(QWidget* parent) : CalculatorForm(parent) {
     driver_fixed_ = field("driver_fixed", QStringLiteral("Фикс за рейс"), NumberRule(), 0, driver);
     days_ = field("days", QStringLiteral("Дней"), NumberRule().up_to(366), 1, driver);
     daily_rate_ = field("daily_rate", QStringLiteral("Суточные"), NumberRule(), 0, driver);
-    form->addRow(QStringLiteral("ЗП, % от выручки:"), driver_percent_);
-    form->addRow(QStringLiteral("ЗП, фикс за рейс, ₽:"), driver_fixed_);
-    form->addRow(QStringLiteral("Дней в пути:"), days_);
-    form->addRow(QStringLiteral("Суточные, ₽/день:"), daily_rate_);
+    // The two ways of paying side by side, as the results compare them.
+    auto pair = [driver](NumberField* left, const char* middle, NumberField* right,
+                         const char* end) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(left, 1);
+        row->addWidget(new QLabel(QString::fromUtf8(middle), driver));
+        row->addWidget(right, 1);
+        row->addWidget(new QLabel(QString::fromUtf8(end), driver));
+        return row;
+    };
+    form->addRow(QStringLiteral("ЗП водителя:"),
+                 pair(driver_percent_, "% или", driver_fixed_, "₽/рейс"));
+    form->addRow(QStringLiteral("Суточные:"), pair(days_, "дн. ×", daily_rate_, "₽/день"));
     layout->addWidget(driver);
     layout->addStretch(1);
 
@@ -431,7 +455,7 @@ void VeltranForm::show_result(const TripInput& in, const TripResult& r) {
                           .arg(tronvel::kit::plural(in.trip_count, QStringLiteral("рейс"),
                                                     QStringLiteral("рейса"),
                                                     QStringLiteral("рейсов"))),
-                      format_fixed(r.tonnes_per_trip, 1));
+                      tonnes(r.tonnes_per_trip));
     lines << QStringLiteral("🛣️ Пробег для топлива: %1 км%2")
                  .arg(format_fixed(r.fuel_distance, 1),
                       in.with_base ? QStringLiteral(" (с базой и обратными рейсами)") : QString());
