@@ -1,13 +1,16 @@
 // "🚛 Вельтран" as the user meets it: the plug-in from the build's modules
 // folder, in the real shell, saving through its store and copied through
 // its message builder.
+#include <tronvel/kit/calculator_window.h>
 #include <tronvel/kit/number_parse.h>
+#include <tronvel/kit/report.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
@@ -18,6 +21,7 @@
 #include "shell/main_page.h"
 #include "shell/main_window.h"
 #include "support/test_support.h"
+#include "veltran_form.h"
 
 using tronvel::Json;
 using tronvel::Record;
@@ -144,6 +148,7 @@ private slots:
     void wrong_kinds_restore_defaults_data();
     void wrong_kinds_restore_defaults();
     void record_with_only_the_message_keys();
+    void workbook_of_the_help_card();
 };
 
 void TestVeltran::message_matches_the_window_data() {
@@ -356,6 +361,60 @@ void TestVeltran::record_with_only_the_message_keys() {
     QVERIFY(s.label("summary").contains(QStringLiteral("45.0 т")));
     QVERIFY(tronvel::build_customer_message(*record).contains(QStringLiteral(", 45.0 т (3 рейс)")));
     QVERIFY(s.history().empty());
+}
+
+// The module's own workbook: one row per tariff, the best filled green and
+// the least profitable red, as the window shows them.
+void TestVeltran::workbook_of_the_help_card() {
+    if (!tronvel::kit::report_writer_available()) QSKIP("built without libxlsxwriter");
+    Shell s;
+    auto* form = new veltran::VeltranForm;
+    tronvel::kit::CalculatorWindow window(s.window.get(), QStringLiteral("🚛 Вельтран"), form);
+    for (const auto& [name, value] : HELP_CARD) {
+        QWidget* w = form->findChild<QWidget*>(name);
+        if (auto* box = qobject_cast<QCheckBox*>(w))
+            box->setChecked(value == "true");
+        else
+            qobject_cast<QLineEdit*>(w)->setText(value);
+    }
+    QVERIFY(!form->report());
+    QVERIFY(window.calculate());
+    const std::optional<tronvel::kit::Report> report = form->report();
+    QVERIFY(report);
+    QCOMPARE(int(report->rows.size()), 3);
+    QCOMPARE(report->best_row, 2);   // hourly: 145 860 with the share
+    QCOMPARE(report->worst_row, 0);  // per tonne: 124 260, below per t·km's 124 980
+    QCOMPARE(report->rows[2][0].text, QStringLiteral("Почасовая"));
+    QCOMPARE(report->columns.value(5), QStringLiteral("Прибыль (ЗП %), ₽"));
+    QCOMPARE(report->rows[2][1].number, 207000.0);
+    QCOMPARE(report->rows[2][5].number, 145860.0);
+    QCOMPARE(report->rows[0][8].number, 145260.0);
+
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("вельтран.xlsx"));
+    window.set_save_file_dialog([&](QWidget*, const QString&, const QString& proposed,
+                                    const QString&) {
+        return QFileInfo(proposed).fileName().startsWith(QStringLiteral("veltran_")) ? path
+                                                                                     : QString();
+    });
+    test_support::BoxSeen box;
+    auto answer = test_support::answer_box(&box);
+    window.export_report();
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Готово"));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"PY(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+for row in ws.iter_rows():
+    for c in row:
+        if c.value == 'Почасовая':
+            print(c.fill.fgColor.rgb, ws.cell(c.row, c.column + 1).value)
+)PY"),
+                                                      path});
+    QVERIFY(python.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
+             QStringLiteral("FFC8E6C9 207000"));
 }
 
 QTEST_MAIN(TestVeltran)
