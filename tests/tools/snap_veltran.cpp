@@ -1,7 +1,8 @@
 // Opens "🚛 Вельтран" from the build's modules folder in the real shell,
 // fills in the help card's example, computes, and shows the window; with a
 // file name, also saves the window's own picture there.
-//   snap_veltran [OUT.png] [tonnes|cubic|loss]
+//   snap_veltran [OUT.png] [tonnes|cubic|loss|favourite]
+// "favourite" saves it as a favourite and pictures the main window.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,9 +68,16 @@ int main(int argc, char* argv[]) {
         window->findChild<QPushButton*>(QStringLiteral("calculate_button"))->click();
         set("rate_tkm", QStringLiteral("двадцать"));
     }
+    QWidget* pictured = window;
+    if (variant == QLatin1String("favourite")) {
+        window->findChild<QPushButton*>(QStringLiteral("favorite_button"))->click();
+        window->hide();
+        shell.show();
+        pictured = &shell;
+    }
     if (!out.isEmpty())
         QTimer::singleShot(1500, [&] {
-            window->grab().save(out);
+            pictured->grab().save(out);
             app.quit();
         });
     return app.exec();
