@@ -148,15 +148,26 @@ CalculatorWindow::CalculatorWindow(QObject* host, const QString& display_name, C
         if (host_builds_customer_messages(host_)) copy_to_max();
     });
 
-    // The verdict under the form follows every field and choice.
-    for (NumberField* field : form_->findChildren<NumberField*>())
-        connect(field, &NumberField::checked, this, [this] { update_errors(); });
+    // The verdict under the form follows every field and choice, and the
+    // line under the buttons says when the figures shown are no longer the
+    // fields'.
+    auto changed = [this] {
+        update_errors();
+        if (showing_result_) {
+            showing_result_ = false;
+            set_status(QStringLiteral("✏️ Данные изменены: нажмите «🧮 "
+                                      "Рассчитать»"),
+                       QLatin1String(AMBER));
+        }
+    };
     for (QAbstractButton* button : form_->findChildren<QAbstractButton*>())
-        connect(button, &QAbstractButton::toggled, this, [this] { update_errors(); });
+        connect(button, &QAbstractButton::toggled, this, changed);
     for (QComboBox* combo : form_->findChildren<QComboBox*>())
-        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-                [this] { update_errors(); });
-    for (QLineEdit* edit : form_->findChildren<QLineEdit*>()) edit->installEventFilter(this);
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, changed);
+    for (QLineEdit* edit : form_->findChildren<QLineEdit*>()) {
+        connect(edit, &QLineEdit::textChanged, this, changed);
+        edit->installEventFilter(this);
+    }
     update_errors();
 
     // Room for the whole form and its results where the screen allows.
@@ -231,6 +242,7 @@ bool CalculatorWindow::save(bool favourite) {
             return false;
         }
         const Calculation outcome = form_->calculate();
+        showing_result_ = true;
         Record record = make_record();
         (*record)["module"] = display_name_.toStdString();
         (*record)["description"] = outcome.description.toStdString();
@@ -331,8 +343,10 @@ void CalculatorWindow::load_calculation(const tronvel::Record& record) {
             auto params = record->find("params");
             if (params != record->end() && params->is_object()) form_->restore(*params);
         }
+        showing_result_ = false;
         if (update_errors()) {
             form_->calculate();  // shown, not saved
+            showing_result_ = true;
             const QString date = text_field(record, "date");
             set_status(date.isEmpty() ? QStringLiteral("📂 Открыт сохранённый расчёт")
                                       : QStringLiteral("📂 Открыт сохранённый расчёт от ") + date,
