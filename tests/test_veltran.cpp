@@ -6,7 +6,9 @@
 #include <tronvel/kit/report.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -228,6 +230,14 @@ void TestVeltran::message_matches_the_window() {
     QCOMPARE(lines.value(8), QStringLiteral("📊 Тариф: ") + tariff);
     QCOMPARE(lines.value(10),
              QStringLiteral("🔗 Код расчёта: ") + QString::fromStdString(saved->value("id", "")));
+
+    // The window's own copy command puts that very text on the clipboard.
+    test_support::BoxSeen box;
+    auto answer = test_support::answer_box(&box);
+    s.click("copy_button");
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Готово"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(QLatin1Char('\n')));
 }
 
 // Saved as a favourite, changed, then double-clicked in the main page's
