@@ -119,7 +119,7 @@ void TestKitReport::layout_and_fills() {
 void TestKitReport::numbers_keep_a_point_under_a_comma_locale() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ru.xlsx"));
-    QVERIFY(std::setlocale(LC_ALL, "ru_RU.UTF-8"));
+    if (!std::setlocale(LC_ALL, "ru_RU.UTF-8")) QSKIP("this machine has no ru_RU.UTF-8 locale");
     char probe[16];
     std::snprintf(probe, sizeof probe, "%g", 1.5);
     QCOMPARE(QByteArray(probe), QByteArray("1,5"));  // the locale really has a comma
