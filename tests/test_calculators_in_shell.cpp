@@ -5,6 +5,7 @@
 #include <tronvel/kit/number_field.h>
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -223,6 +224,24 @@ private slots:
         }
         QCOMPARE(int(shell_->history_manager->get_all_history().size()),
                  1);  // restoring saves nothing
+    }
+
+    void merilan_copies_the_result_alone() {
+        QWidget* window = open(QStringLiteral("📦 Мерилан"));
+        QVERIFY(window);
+        auto* copy = window->findChild<QPushButton*>(QStringLiteral("copy_result_button"));
+        QVERIFY(copy);
+        QVERIFY(!copy->isEnabled());  // nothing to copy before a conversion
+        // In the action row, right after the shell's copy.
+        auto* row = window->findChild<QPushButton*>(QStringLiteral("copy_button"))->parentWidget();
+        QCOMPARE(copy->parentWidget(), row);
+        QVERIFY(enter(window, QStringLiteral("Объём"), QStringLiteral("20")));
+        click(window, "calculate_button");
+        QVERIFY(copy->isEnabled());
+        QApplication::clipboard()->clear();
+        copy->click();
+        // 20 m³ × 1.47 t/m³ = 29.4 t
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("20.00 м³ → 29.40 т"));
     }
 
     void refuses_data() {

@@ -89,15 +89,22 @@ MerilanForm::MerilanForm(const QString& log_path, QWidget* parent)
     result_label_->setMinimumWidth(420);
     out->addWidget(result_label_);
 
-    auto* copy_row = new QHBoxLayout;
-    copy_button_ = new QPushButton(QStringLiteral("📋 Копировать результат"), results());
+    // The result alone, beside the window's "📋 Копировать в Max".
+    copy_button_ = new QPushButton(QStringLiteral("📋 Копировать результат"));
+    copy_button_->setObjectName(QStringLiteral("copy_result_button"));
+    copy_button_->setStyleSheet(QStringLiteral(
+        "QPushButton { background-color: #2e7d32; color: white; border: none; border-radius: 5px;"
+        " padding: 8px 16px; font-weight: bold; }"
+        "QPushButton:hover { background-color: #1b5e20; }"
+        "QPushButton:focus { border: 3px solid #1a2a3a; }"
+        "QPushButton:disabled { background-color: #c0c0c0; color: #f5f5f5; }"));
+    copy_button_->setAutoDefault(false);
     copy_button_->setEnabled(false);
     connect(copy_button_, &QPushButton::clicked, this, &MerilanForm::copy_result);
+    add_action(copy_button_);
     copied_label_ = new QLabel(results());
     copied_label_->setStyleSheet(QStringLiteral("color: #2e7d32;"));
-    copy_row->addWidget(copy_button_);
-    copy_row->addWidget(copied_label_, 1);
-    out->addLayout(copy_row);
+    out->addWidget(copied_label_);
 
     auto* history_title = new QLabel(QStringLiteral("🕘 Последние 10 расчётов:"), results());
     history_title->setStyleSheet(QStringLiteral("font-weight: bold; color: #1a2a3a;"));

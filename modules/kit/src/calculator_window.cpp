@@ -40,6 +40,7 @@ QString button_style(const char* colour, const char* hover) {
                "QPushButton { background-color: %1; color: white; border: none; "
                "border-radius: 5px; padding: 8px 16px; font-weight: bold; }"
                "QPushButton:hover { background-color: %2; }"
+               "QPushButton:focus { border: 3px solid #1a2a3a; }"
                "QPushButton:disabled { background-color: #c0c0c0; color: #f5f5f5; }")
         .arg(QLatin1String(colour), QLatin1String(hover));
 }
@@ -131,6 +132,11 @@ CalculatorWindow::CalculatorWindow(QObject* host, const QString& display_name, C
     actions->addWidget(calculate_button_);
     actions->addWidget(favorite_button_);
     actions->addWidget(copy_button_);
+    for (QPushButton* extra : form_->actions()) {
+        extra->setParent(this);
+        extra->setMinimumHeight(35);
+        actions->addWidget(extra);
+    }
     actions->addWidget(export_button_);
     actions->addStretch(1);
 
