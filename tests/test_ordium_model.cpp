@@ -8,6 +8,7 @@
 #include "ordium/density_map.h"
 #include "ordium/region_reference.h"
 #include "ordium/route_score.h"
+#include "ordium/score_breakdown.h"
 
 using namespace ordium;
 
@@ -48,6 +49,8 @@ private slots:
     void recommendation_detail_data();
     void recommendation_detail();
     void competition_words();
+    void breakdown_data();
+    void breakdown();
     void map_bar_data();
     void map_bar();
     void map_rows();
@@ -313,16 +316,19 @@ void TestOrdiumModel::recommendation_detail_data() {
                             << QStringList{"заказы: 7 в месяц", "−19.5"};
     QTest::newRow("weight") << "Пермь"
                             << "Пермь" << 20.0 << 12.5 << 100.0 << Competition::Medium
-                            << QStringList{"неполная загрузка: 12.5 т", "−3.8", "20 т"};
+                            << QStringList{"неполная загрузка: 12.5 т", "−3.75", "20 т"};
     QTest::newRow("distance") << "Пермь"
                               << "Пермь" << 20.0 << 20.0 << 850.0 << Competition::Medium
-                              << QStringList{"пробег: 850 км", "−15.0"};
+                              << QStringList{"пробег: 850 км", "−15."};
     QTest::newRow("competition") << "Пермь"
                                  << "Пермь" << 20.0 << 20.0 << 100.0 << Competition::High
-                                 << QStringList{"высокая конкуренция: −15.0"};
-    // A pull of −0.04 shows as 0.0, which is no pull.
+                                 << QStringList{"высокая конкуренция: −15."};
+    // A pull of −0.04 is a pull all the same.
+    QTest::newRow("small pull") << "Пермь"
+                                << "Пермь" << 20.0 << 20.0 << 102.0 << Competition::Low
+                                << QStringList{"пробег: 102 км", "−0.04"};
     QTest::newRow("nothing below zero") << "Пермь"
-                                        << "Пермь" << 20.0 << 20.0 << 102.0 << Competition::Low
+                                        << "Пермь" << 20.0 << 20.0 << 100.0 << Competition::Low
                                         << QStringList{"Ни один показатель не снижает плотность"};
 }
 
@@ -352,6 +358,81 @@ void TestOrdiumModel::competition_words() {
     QCOMPARE(competition_text(Competition::High), QStringLiteral("Высокая"));
     QVERIFY(!competition_from_text(QStringLiteral("высокая")));
     QVERIFY(!competition_from_text(QString()));
+}
+
+// The lines a haulier follows by hand, the caps spelled out where they
+// took over.
+void TestOrdiumModel::breakdown_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<double>("orders");
+    QTest::addColumn<double>("weight");
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<Competition>("competition");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("Екатеринбург → Арти")
+        << "Екатеринбург"
+        << "Арти" << 12.0 << 15.0 << 200.0 << Competition::Medium
+        << QStringList{"База маршрута|(85 + 25) ÷ 2|55",
+                       "Заказы|1.5 × (12 − 20)|−12",
+                       "Вес|0.5 × (15 − 20)|−2.5",
+                       "Пробег|−2 × (200 − 100) ÷ 100|−2",
+                       "Конкуренция|Средняя|0",
+                       "Сумма||38.5",
+                       "Плотность|сумма, округлённая до десятых|38.5"};
+    // 85 + 30 + 0 − 20 + 10 = 105, held at 100.
+    QTest::newRow("caps") << "Екатеринбург"
+                          << "Екатеринбург" << 45.0 << 25.0 << 5000.0 << Competition::Low
+                          << QStringList{"База маршрута|(85 + 85) ÷ 2|85",
+                                         "Заказы|1.5 × (45 − 20) = +37.5, предел +30|+30",
+                                         "Вес|25 т — полная загрузка|0",
+                                         "Пробег|−2 × (5000 − 100) ÷ 100 = −98, предел −20|−20",
+                                         "Конкуренция|Низкая|+10",
+                                         "Сумма||105",
+                                         "Плотность|сумма выше 100 — берётся 100|100"};
+    // The parts are shown exactly (−1.25), so that they add up to the sum
+    // by hand; only the density is rounded: 61 − 1.25 − 15 = 44.75 → 44.8.
+    QTest::newRow("short run, typed place")
+        << "Склад"
+        << "Пермь" << 20.0 << 17.5 << 50.0 << Competition::High
+        << QStringList{"База маршрута|(50 + 72) ÷ 2|61",
+                       "Заказы|1.5 × (20 − 20)|0",
+                       "Вес|0.5 × (17.5 − 20)|−1.25",
+                       "Пробег|50 км — до 100 км без вычета|0",
+                       "Конкуренция|Высокая|−15",
+                       "Сумма||44.75",
+                       "Плотность|сумма, округлённая до десятых|44.8"};
+    // 25 − 30 − 10 − 20 − 15 = −50, held at 0.
+    QTest::newRow("below 0") << "Арти"
+                             << "Арти" << 0.0 << 0.0 << 1100.0 << Competition::High
+                             << QStringList{"База маршрута|(25 + 25) ÷ 2|25",
+                                            "Заказы|1.5 × (0 − 20)|−30",
+                                            "Вес|0.5 × (0 − 20)|−10",
+                                            "Пробег|−2 × (1100 − 100) ÷ 100|−20",
+                                            "Конкуренция|Высокая|−15",
+                                            "Сумма||−50",
+                                            "Плотность|сумма ниже 0 — берётся 0|0"};
+}
+
+void TestOrdiumModel::breakdown() {
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(double, orders);
+    QFETCH(double, weight);
+    QFETCH(double, distance);
+    QFETCH(Competition, competition);
+    QFETCH(QStringList, lines);
+    const RouteInput input{start, end, orders, weight, distance, competition};
+    const ScoreOutcome out = score_route(input);
+    QVERIFY(out.score);
+    QStringList seen;
+    for (const BreakdownLine& l : ScoreBreakdown::lines(input, *out.score))
+        seen << QStringLiteral("%1|%2|%3")
+                    .arg(l.label, l.formula,
+                         l.adjustment ? ScoreBreakdown::signed_points(l.points)
+                                      : ScoreBreakdown::exact(l.points));
+    QCOMPARE(seen, lines);
 }
 
 void TestOrdiumModel::map_bar_data() {

@@ -4,23 +4,18 @@
 #include <cmath>
 
 #include "ordium/region_reference.h"
+#include "ordium/score_breakdown.h"
 
 namespace ordium {
 
 namespace {
 
-// Shortest plain form of an input as the haulier typed it: 15, 15.5, 600.
 QString plain(double value) {
-    return QString::number(value, 'g', 12);
+    return ScoreBreakdown::plain(value);
 }
 
-// Points with their sign, one decimal: +5.0, −12.0 (a true minus sign).
 QString signed_points(double points) {
-    const double shown = round_to_tenth(points);
-    const QString digits = QString::number(std::fabs(shown), 'f', 1);
-    if (shown > 0) return QLatin1Char('+') + digits;
-    if (shown < 0) return QChar(0x2212) + digits;
-    return digits;
+    return ScoreBreakdown::signed_points(points);
 }
 
 QString detail(const RouteScore& s, const RouteInput& in) {
@@ -179,9 +174,8 @@ ScoreOutcome score_route(const RouteInput& input) {
         {Factor::Competition, s.competition_points},
     };
     for (const auto& [factor, points] : pulls) {
-        // Compared as shown, so a pull of −0.04 is no pull at all.
-        const double shown = round_to_tenth(points);
-        if (shown < 0 && shown < round_to_tenth(s.weakest_points)) {
+        // Ties go to the input listed first; binary noise is no pull.
+        if (points < -1e-9 && points < s.weakest_points - 1e-9) {
             s.weakest = factor;
             s.weakest_points = points;
         }
