@@ -141,12 +141,18 @@ double round_to_tenth(double value) {
     return std::round(nanos / 1e8) / 10;
 }
 
+std::vector<InputError> check_places(const QString& start, const QString& end) {
+    std::vector<InputError> errors;
+    if (start.trimmed().isEmpty())
+        errors.push_back({QStringLiteral("start"), QStringLiteral("Укажите, откуда маршрут")});
+    if (end.trimmed().isEmpty())
+        errors.push_back({QStringLiteral("end"), QStringLiteral("Укажите, куда маршрут")});
+    return errors;
+}
+
 ScoreOutcome score_route(const RouteInput& input) {
     ScoreOutcome out;
-    if (input.start.trimmed().isEmpty())
-        out.errors.push_back({QStringLiteral("start"), QStringLiteral("Укажите, откуда маршрут")});
-    if (input.end.trimmed().isEmpty())
-        out.errors.push_back({QStringLiteral("end"), QStringLiteral("Укажите, куда маршрут")});
+    out.errors = check_places(input.start, input.end);
     check_number(input.orders, "orders", QStringLiteral("Число заказов"), true, out.errors);
     check_number(input.weight, "weight", QStringLiteral("Вес"), false, out.errors);
     check_number(input.distance, "distance", QStringLiteral("Пробег"), false, out.errors);

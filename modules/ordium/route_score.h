@@ -112,6 +112,9 @@ double distance_points(double distance);
 // noise of sums like 55 − 12 − 2.5 − 0.55 (which lands just off 39.95).
 double round_to_tenth(double value);
 
+// The route's ends: both must be named.
+std::vector<InputError> check_places(const QString& start, const QString& end);
+
 ScoreOutcome score_route(const RouteInput& input);
 
 }  // namespace ordium
