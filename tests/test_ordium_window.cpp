@@ -222,6 +222,11 @@ void TestOrdiumWindow::message_matches_window() {
     QCOMPARE(shell.label("density_label"), density + QStringLiteral(" %"));
     QCOMPARE(shell.label("level_label"), level);
     QCOMPARE(message.value(8), QStringLiteral("📊 ПЛОТНОСТЬ: %1% (%2)").arg(density, level));
+    // The history table's columns say the same.
+    QCOMPARE(QString::fromStdString((*saved)["result"].get<std::string>()),
+             QStringLiteral("%1 % — %2").arg(density, level));
+    QVERIFY(QString::fromStdString((*saved)["description"].get<std::string>())
+                .startsWith(route + QStringLiteral(" · ") + f[0] + QLatin1Char(' ')));
 
     // The recommendation: the table's advice first, then what pulls the
     // figure down, exactly as the window shows it.
