@@ -3,6 +3,7 @@
 #include "app/logging.h"
 #include "app/settings.h"
 #include "app/user_folders.h"
+#include "history/customer_message.h"
 #include "history/export_command.h"
 #include "history/favorites_widget.h"
 #include "history/history_window.h"
@@ -216,4 +217,9 @@ void MainWindow::show_excel_warning() {
                         settings::spreadsheet_install_command(),
                     QMessageBox::Ok, this);
     box.exec();
+}
+
+QString MainWindow::customer_message(const tronvel::Record& calculation) const {
+    if (!calculation) return QString();
+    return tronvel::build_customer_message(*calculation);
 }

@@ -33,6 +33,10 @@ public:
     // `modules` folder beside the executable.
     explicit MainWindow(const QString& modules_path = QString());
 
+    // The text "📋 Копировать в Max" puts on the clipboard for a record, for
+    // modules that offer the same command in their windows.
+    Q_INVOKABLE QString customer_message(const tronvel::Record& calculation) const;
+
     QString version;
     QString script_dir;
     HistoryManager* history_manager = nullptr;

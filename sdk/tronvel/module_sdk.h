@@ -20,16 +20,22 @@
 // The host handle is the shell's main window. Its properties for modules are
 // history_manager, favorites_widget, module_manager, calc_menu, toolbar,
 // status_bar, modules_label, script_dir and version; object properties are
-// null until the shell has set them.
+// null until the shell has set them. A host may also offer
+//   Q_INVOKABLE QString customer_message(const tronvel::Record&) const;
+// the text its "📋 Копировать в Max" builds for a record (see
+// tronvel::customer_message below).
 #pragma once
 
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QObject>
 #include <QList>
+#include <QString>
 #include <QVariant>
 #include <QtPlugin>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -96,6 +102,36 @@ T* host_member(const QObject* host, const char* name) {
 inline void refresh_favorites(const QObject* host) {
     if (QObject* panel = host_member<QObject>(host, "favorites_widget"))
         QMetaObject::invokeMethod(panel, "refresh");
+}
+
+// The host's customer_message member, or -1 when it has none of that shape.
+inline int customer_message_index(const QObject* host) {
+    if (!host) return -1;
+    const QMetaObject* meta = host->metaObject();
+    for (int i = meta->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod m = meta->method(i);
+        if (m.name() == "customer_message" && m.parameterCount() == 1 &&
+            m.parameterType(0) == qMetaTypeId<Record>() && m.returnType() == QMetaType::QString)
+            return i;
+    }
+    return -1;
+}
+
+inline bool host_builds_customer_messages(const QObject* host) {
+    return customer_message_index(host) >= 0;
+}
+
+// The shell's own customer message of `record`, or nothing when the host
+// does not build them.
+inline std::optional<QString> customer_message(QObject* host, const Record& record) {
+    const int index = customer_message_index(host);
+    if (index < 0) return std::nullopt;
+    QString text;
+    if (!host->metaObject()->method(index).invoke(host, Qt::DirectConnection,
+                                                  Q_RETURN_ARG(QString, text),
+                                                  Q_ARG(tronvel::Record, record)))
+        return std::nullopt;
+    return text;
 }
 
 }  // namespace tronvel

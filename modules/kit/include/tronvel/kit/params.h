@@ -1,0 +1,34 @@
+#pragma once
+
+// Reading a saved record's `params` back into a form. A key that is missing
+// or holds a value of another kind leaves the widget as it is (the form has
+// been reset to its defaults before), and nothing here throws.
+
+#include <tronvel/module_sdk.h>
+
+#include <QString>
+#include <optional>
+
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+
+namespace tronvel::kit {
+
+class NumberField;
+
+// Plain reads: the value when the key holds one of the right kind.
+std::optional<double> read_number(const Json& params, const char* key);
+// A whole number: an integer, or a real with no fraction (3.0).
+std::optional<long long> read_integer(const Json& params, const char* key);
+std::optional<bool> read_flag(const Json& params, const char* key);
+std::optional<QString> read_text(const Json& params, const char* key);
+
+// Into widgets; true when the widget was set.
+bool restore_number(NumberField* field, const Json& params, const char* key);
+bool restore_flag(QAbstractButton* box, const Json& params, const char* key);
+bool restore_text(QLineEdit* edit, const Json& params, const char* key);
+// Selects the item whose data, or else whose text, equals the saved text.
+bool restore_choice(QComboBox* combo, const Json& params, const char* key);
+
+}  // namespace tronvel::kit

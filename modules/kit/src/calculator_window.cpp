@@ -1,0 +1,347 @@
+#include <tronvel/kit/calculator_window.h>
+#include <tronvel/kit/number_field.h>
+#include <tronvel/kit/report.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+
+namespace tronvel::kit {
+
+namespace {
+
+const char* const GREEN = "#2e7d32";
+const char* const RED = "#dc3545";
+const char* const AMBER = "#b26a00";
+
+QString button_style(const char* colour, const char* hover) {
+    return QStringLiteral(
+               "QPushButton { background-color: %1; color: white; border: none; "
+               "border-radius: 5px; padding: 8px 16px; font-weight: bold; }"
+               "QPushButton:hover { background-color: %2; }"
+               "QPushButton:disabled { background-color: #c0c0c0; color: #f5f5f5; }")
+        .arg(QLatin1String(colour), QLatin1String(hover));
+}
+
+QPushButton* action_button(const QString& text, const char* name, const char* colour,
+                           const char* hover, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setMinimumHeight(35);
+    button->setStyleSheet(button_style(colour, hover));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QString text_field(const Record& record, const char* key) {
+    if (!record || !record->is_object()) return QString();
+    auto it = record->find(key);
+    if (it == record->end() || !it->is_string()) return QString();
+    return QString::fromStdString(it->get_ref<const std::string&>());
+}
+
+const QString CALCULATE_FIRST = QStringLiteral(
+    "Сначала выполните расчёт: нажмите «🧮 "
+    "Рассчитать».");
+
+}  // namespace
+
+CalculatorWindow::CalculatorWindow(QObject* host, const QString& display_name, CalculatorForm* form,
+                                   QWidget* parent)
+    : QWidget(parent), host_(host), display_name_(display_name), form_(form) {
+    setWindowTitle(display_name_);
+    if (auto* host_window = qobject_cast<QWidget*>(host)) setWindowIcon(host_window->windowIcon());
+    setObjectName(QStringLiteral("calculator_window"));
+    setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: #1a2a3a; }"));
+
+    form_->setParent(this);
+    auto* form_scroll = new QScrollArea(this);
+    form_scroll->setObjectName(QStringLiteral("form_area"));
+    form_scroll->setWidget(form_);
+    form_scroll->setWidgetResizable(true);
+    form_scroll->setFrameShape(QFrame::NoFrame);
+    form_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    errors_label_ = new QLabel(this);
+    errors_label_->setObjectName(QStringLiteral("errors_label"));
+    errors_label_->setWordWrap(true);
+    errors_label_->setStyleSheet(
+        QStringLiteral("color: %1; padding: 4px;").arg(QLatin1String(RED)));
+    errors_label_->hide();
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(form_scroll, 1);
+    left->addWidget(errors_label_);
+
+    QWidget* results = form_->results();
+    results->setParent(this);
+    auto* results_scroll = new QScrollArea(this);
+    results_scroll->setObjectName(QStringLiteral("results_scroll"));
+    results_scroll->setWidget(results);
+    results_scroll->setWidgetResizable(true);
+    results_scroll->setFrameShape(QFrame::NoFrame);
+    results->show();
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, 0);
+    body->addWidget(results_scroll, 1);
+
+    calculate_button_ = action_button(QStringLiteral("🧮 Рассчитать"),
+                                      "calculate_button", "#1976D2", "#1565C0", this);
+    favorite_button_ = action_button(QStringLiteral("⭐ В избранное"), "favorite_button", "#FFA000",
+                                     "#FF8F00", this);
+    copy_button_ = action_button(QStringLiteral("📋 Копировать в Max"), "copy_button", "#00A3FF",
+                                 "#0090E0", this);
+    export_button_ = action_button(QStringLiteral("📊 Экспорт в Excel"), "export_button", "#757575",
+                                   "#616161", this);
+    calculate_button_->setDefault(true);
+    connect(calculate_button_, &QPushButton::clicked, this, [this] { calculate(); });
+    connect(favorite_button_, &QPushButton::clicked, this, [this] { add_to_favorites(); });
+    connect(copy_button_, &QPushButton::clicked, this, &CalculatorWindow::copy_to_max);
+    connect(export_button_, &QPushButton::clicked, this, &CalculatorWindow::export_report);
+    // Without the host's builder there is no message to copy.
+    copy_button_->setVisible(host_builds_customer_messages(host));
+    if (!report_writer_available()) {
+        export_button_->setEnabled(false);
+        export_button_->setToolTip(report_writer_missing_text());
+    }
+
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(calculate_button_);
+    actions->addWidget(favorite_button_);
+    actions->addWidget(copy_button_);
+    actions->addWidget(export_button_);
+    actions->addStretch(1);
+
+    status_label_ = new QLabel(this);
+    status_label_->setObjectName(QStringLiteral("status_label"));
+    status_label_->setWordWrap(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(actions);
+    layout->addWidget(status_label_);
+
+    auto* copy = new QShortcut(QKeySequence::Copy, this);
+    connect(copy, &QShortcut::activated, this, [this] {
+        if (host_builds_customer_messages(host_)) copy_to_max();
+    });
+
+    // The verdict under the form follows every field and choice.
+    for (NumberField* field : form_->findChildren<NumberField*>())
+        connect(field, &NumberField::checked, this, [this] { update_errors(); });
+    for (QAbstractButton* button : form_->findChildren<QAbstractButton*>())
+        connect(button, &QAbstractButton::toggled, this, [this] { update_errors(); });
+    for (QComboBox* combo : form_->findChildren<QComboBox*>())
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                [this] { update_errors(); });
+    for (QLineEdit* edit : form_->findChildren<QLineEdit*>()) edit->installEventFilter(this);
+    update_errors();
+
+    // Room for the whole form and its results where the screen allows.
+    const int scrollbar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    form_scroll->setMinimumWidth(form_->sizeHint().width() + scrollbar + 4);
+    QSize want(form_->sizeHint().width() + results->sizeHint().width() + 3 * scrollbar + 60,
+               std::max(form_->sizeHint().height(), results->sizeHint().height()) + 130);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        want = want.boundedTo(QSize(free.width() * 95 / 100, free.height() * 9 / 10));
+    }
+    resize(want);
+}
+
+bool CalculatorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && qobject_cast<NumberField*>(watched)) {
+        update_errors();
+    } else if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        // Ctrl+C in a text field with nothing selected copies the result:
+        // the field claims the key and the window acts on it.
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (edit && key->matches(QKeySequence::Copy) && !edit->hasSelectedText()) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress && host_builds_customer_messages(host_))
+                copy_to_max();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool CalculatorWindow::update_errors() {
+    QStringList lines;
+    for (NumberField* field : form_->active_fields())
+        if (!field->is_valid())
+            lines << QStringLiteral("%1: %2").arg(field->name(), field->error());
+    lines << form_->form_errors();
+    errors_label_->setText(lines.isEmpty() ? QString()
+                                           : QStringLiteral("⚠️ ") +
+                                                 lines.join(QStringLiteral("\n⚠️ ")));
+    errors_label_->setVisible(!lines.isEmpty());
+    return lines.isEmpty();
+}
+
+void CalculatorWindow::set_status(const QString& text, const QString& colour) {
+    status_label_->setText(text);
+    status_label_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(colour));
+}
+
+bool CalculatorWindow::calculate() {
+    return save(false);
+}
+bool CalculatorWindow::add_to_favorites() {
+    return save(true);
+}
+
+bool CalculatorWindow::save(bool favourite) {
+    try {
+        if (!update_errors()) {
+            for (NumberField* field : form_->active_fields())
+                if (!field->is_valid()) {
+                    field->setFocus();
+                    break;
+                }
+            set_status(QStringLiteral("❌ Не рассчитано и не сохранено: исправьте отмеченные поля"),
+                       QLatin1String(RED));
+            return false;
+        }
+        const Calculation outcome = form_->calculate();
+        Record record = make_record();
+        (*record)["module"] = display_name_.toStdString();
+        (*record)["description"] = outcome.description.toStdString();
+        (*record)["result"] = outcome.result.toStdString();
+        (*record)["params"] = outcome.params;
+
+        HistoryStore* store = history_store(host_);
+        if (!store) {
+            set_status(QStringLiteral("⚠️ Рассчитано, но не сохранено: история "
+                                      "недоступна"),
+                       QLatin1String(AMBER));
+            return false;
+        }
+        store->add_to_history(record);
+        Record saved = record;
+        // The store keeps one of two equal calculations in a row: then the
+        // saved one is its newest entry.
+        if (!record->contains("id")) {
+            const RecordList& history = store->get_all_history();
+            if (!history.empty() && history.front()) saved = history.front();
+        }
+        QString text = QStringLiteral("✅ Сохранено в историю");
+        if (favourite) {
+            text = store->add_to_favorites(saved)
+                       ? QStringLiteral("⭐ Сохранено в историю и избранное")
+                       : QStringLiteral("⭐ Уже в избранном");
+            refresh_favorites(host_);
+        }
+        last_saved_ = saved;
+        const QString date = text_field(saved, "date");
+        if (!date.isEmpty()) text += QStringLiteral(" · ") + date;
+        set_status(text, QLatin1String(GREEN));
+        return true;
+    } catch (const std::exception& e) {
+        set_status(QStringLiteral("❌ Ошибка: ") + QString::fromUtf8(e.what()), QLatin1String(RED));
+    } catch (...) {
+        set_status(QStringLiteral("❌ Ошибка расчёта"), QLatin1String(RED));
+    }
+    return false;
+}
+
+void CalculatorWindow::copy_to_max() {
+    if (!last_saved_) {
+        QMessageBox::information(this, QStringLiteral("Инфо"), CALCULATE_FIRST);
+        return;
+    }
+    const std::optional<QString> message = customer_message(host_, last_saved_);
+    if (!message) return;
+    QApplication::clipboard()->setText(*message);
+    QMessageBox::information(this, QStringLiteral("Готово"),
+                             QStringLiteral("✅ Сообщение скопировано в буфер обмена\n"
+                                            "Откройте Max и вставьте (Ctrl+V)\n"
+                                            "\n"
+                                            "Отправляется самый дорогой вариант для заказчика."));
+}
+
+void CalculatorWindow::export_report() {
+    if (!report_writer_available()) return;
+    std::optional<Report> report;
+    try {
+        report = form_->report();
+    } catch (...) {
+    }
+    if (!report) {
+        QMessageBox::information(this, QStringLiteral("Инфо"), CALCULATE_FIRST);
+        return;
+    }
+    QString folder = host_ ? host_->property("script_dir").toString() : QString();
+    if (!folder.isEmpty() && QFileInfo(QDir(folder).filePath(QStringLiteral("exports"))).isDir())
+        folder = QDir(folder).filePath(QStringLiteral("exports"));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    const QString proposed = QDir(folder).filePath(
+        form_->report_file_stem() + QLatin1Char('_') +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+        QStringLiteral(".xlsx"));
+    const QString caption = QStringLiteral("📊 Экспорт в Excel");
+    const QString filter = QStringLiteral("Excel (*.xlsx)");
+    QString path = ask_ ? ask_(this, caption, proposed, filter)
+                        : QFileDialog::getSaveFileName(this, caption, proposed, filter);
+    if (path.isEmpty()) return;
+    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+    QString error;
+    if (write_report(*report, path, &error))
+        QMessageBox::information(
+            this, QStringLiteral("Готово"),
+            QStringLiteral("✅ Отчёт сохранён:\n") + QDir::toNativeSeparators(path));
+    else
+        QMessageBox::critical(this, QStringLiteral("Ошибка"), QStringLiteral("❌ ") + error);
+}
+
+void CalculatorWindow::load_calculation(const tronvel::Record& record) {
+    try {
+        form_->reset_fields();
+        if (record && record->is_object()) {
+            auto params = record->find("params");
+            if (params != record->end() && params->is_object()) form_->restore(*params);
+        }
+        if (update_errors()) {
+            form_->calculate();  // shown, not saved
+            const QString date = text_field(record, "date");
+            set_status(date.isEmpty() ? QStringLiteral("📂 Открыт сохранённый расчёт")
+                                      : QStringLiteral("📂 Открыт сохранённый расчёт от ") + date,
+                       QStringLiteral("#1976D2"));
+        } else {
+            set_status(
+                QStringLiteral(
+                    "⚠️ Открытый расчёт требует исправлений"),
+                QLatin1String(AMBER));
+        }
+    } catch (const std::exception& e) {
+        qWarning("%s: load_calculation: %s", qUtf8Printable(display_name_), e.what());
+    } catch (...) {
+        qWarning("%s: load_calculation failed", qUtf8Printable(display_name_));
+    }
+}
+
+}  // namespace tronvel::kit

@@ -1,0 +1,47 @@
+#include <tronvel/kit/number_field.h>
+
+namespace tronvel::kit {
+
+namespace {
+
+const char* const NORMAL_STYLE = "";
+const char* const WRONG_STYLE =
+    "QLineEdit { border: 2px solid #dc3545; border-radius: 3px; background: #fff5f5; }";
+
+QString capitalised(const QString& text) {
+    if (text.isEmpty()) return text;
+    return text.left(1).toUpper() + text.mid(1);
+}
+
+}  // namespace
+
+NumberField::NumberField(const QString& name, const NumberRule& rule, double default_value,
+                         QWidget* parent)
+    : QLineEdit(parent), name_(name), rule_(rule), default_value_(default_value) {
+    connect(this, &QLineEdit::textChanged, this, [this] { recheck(); });
+    setText(field_text(default_value_));
+    recheck();
+}
+
+std::optional<double> NumberField::value() const {
+    if (!check_.ok) return std::nullopt;
+    return check_.value;
+}
+
+void NumberField::set_value(double value) {
+    setText(field_text(value));
+}
+
+void NumberField::recheck() {
+    check_ = check_number(text(), rule_);
+    if (check_.ok) {
+        setStyleSheet(QString::fromLatin1(NORMAL_STYLE));
+        setToolTip(QString());
+    } else {
+        setStyleSheet(QString::fromLatin1(WRONG_STYLE));
+        setToolTip(QStringLiteral("❌ ") + capitalised(check_.error));
+    }
+    emit checked(check_.ok);
+}
+
+}  // namespace tronvel::kit

@@ -1,0 +1,288 @@
+#include <tronvel/kit/report.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+#if TRONVEL_KIT_HAVE_XLSXWRITER
+#include <tronvel/c_numeric_locale.h>
+#include <xlsxwriter.h>
+#endif
+
+namespace tronvel::kit {
+
+bool report_writer_available() {
+    return TRONVEL_KIT_HAVE_XLSXWRITER != 0;
+}
+
+QString report_writer_missing_text() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("Установите libxlsxwriter: vcpkg install libxlsxwriter");
+#else
+    return QStringLiteral("Установите libxlsxwriter: sudo apt install libxlsxwriter-dev");
+#endif
+}
+
+namespace {
+
+QByteArray native_path(const QString& path) {
+#ifdef Q_OS_WIN
+    return path.toUtf8();  // the writer opens UTF-8 paths as wide ones
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
+// Beside the target, so that the rename stays on one file system.
+QString temporary_path_for(const QString& target) {
+    const QFileInfo info(target);
+    for (;;) {
+        const QString candidate = info.dir().filePath(
+            QStringLiteral(".%1.%2.tmp")
+                .arg(info.fileName())
+                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
+        if (!QFileInfo::exists(candidate)) return candidate;
+    }
+}
+
+// A workbook is a zip archive: a file that does not start like one, or is
+// too short to hold one, was not written whole.
+bool looks_written(const QString& path, QString* why) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = file.errorString();
+        return false;
+    }
+    const QByteArray head = file.read(4);
+    if (head != QByteArray("PK\x03\x04", 4) || file.size() < 512) {
+        *why = QStringLiteral("файл записан не полностью");
+        return false;
+    }
+    return true;
+}
+
+bool replace_file(const QString& from, const QString& to, QString* why) {
+#ifdef Q_OS_WIN
+    if (MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                    reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    *why = QStringLiteral("код ошибки %1").arg(GetLastError());
+    return false;
+#else
+    if (std::rename(native_path(from).constData(), native_path(to).constData()) == 0) return true;
+    *why = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+#endif
+}
+
+#if TRONVEL_KIT_HAVE_XLSXWRITER
+
+constexpr lxw_color_t BLUE = 0x1976D2;
+constexpr lxw_color_t BEST_FILL = 0xC8E6C9;
+constexpr lxw_color_t WORST_FILL = 0xFFCDD2;
+constexpr const char* MONEY = "#,##0.00";
+
+class Writer {
+public:
+    explicit Writer(const QString& path) {
+        lxw_workbook_options options{};
+        book_ = workbook_new_opt(native_path(path).constData(), &options);
+    }
+    ~Writer() {
+        if (book_) lxw_workbook_free(book_);
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    bool write(const Report& report, QString* why) {
+        if (!book_) {
+            *why = QStringLiteral("не удалось создать книгу");
+            return false;
+        }
+        ws_ = workbook_add_worksheet(book_, "Отчёт");
+        if (!ws_) {
+            *why = QStringLiteral("не удалось добавить лист");
+            return false;
+        }
+        make_formats();
+        const int width = std::max(2, static_cast<int>(report.columns.size()));
+        check(worksheet_set_column(ws_, 0, 0, 34, nullptr));
+        check(worksheet_set_column(ws_, 1, static_cast<lxw_col_t>(width - 1), 18, nullptr));
+
+        lxw_row_t row = 0;
+        text(row++, 0, report.title, title_);
+        if (!report.subtitle.isEmpty()) text(row++, 0, report.subtitle, muted_);
+        ++row;
+        if (!report.inputs.empty()) {
+            text(row++, 0, QStringLiteral("Исходные данные"), section_);
+            for (const auto& [label, value] : report.inputs) {
+                text(row, 0, label, nullptr);
+                cell(row, 1, value, input_number_, nullptr);
+                ++row;
+            }
+            ++row;
+        }
+        if (!report.columns.isEmpty()) {
+            text(row++, 0, QStringLiteral("Результаты"), section_);
+            for (int c = 0; c < report.columns.size(); ++c)
+                text(row, static_cast<lxw_col_t>(c), report.columns[c], header_);
+            ++row;
+            for (std::size_t r = 0; r < report.rows.size(); ++r) {
+                const bool best = static_cast<int>(r) == report.best_row;
+                const bool worst = static_cast<int>(r) == report.worst_row && !best;
+                for (std::size_t c = 0; c < report.rows[r].size(); ++c) {
+                    const QString format =
+                        c < static_cast<std::size_t>(report.column_formats.size())
+                            ? report.column_formats[static_cast<int>(c)]
+                            : QString();
+                    lxw_format* number = number_format(format, best ? 1 : worst ? 2 : 0);
+                    lxw_format* plain = best ? best_text_ : worst ? worst_text_ : nullptr;
+                    cell(row, static_cast<lxw_col_t>(c), report.rows[r][c], number, plain);
+                }
+                ++row;
+            }
+        }
+        if (!report.note.isEmpty()) {
+            ++row;
+            text(row, 0, report.note, muted_);
+        }
+        if (error_ != LXW_NO_ERROR) {
+            *why = QString::fromUtf8(lxw_strerror(error_));
+            return false;
+        }
+        const lxw_error closed = workbook_close(book_);
+        book_ = nullptr;
+        if (closed != LXW_NO_ERROR) {
+            *why = QString::fromUtf8(lxw_strerror(closed));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void check(lxw_error e) {
+        if (e != LXW_NO_ERROR && error_ == LXW_NO_ERROR) error_ = e;
+    }
+    void text(lxw_row_t row, lxw_col_t col, const QString& value, lxw_format* format) {
+        check(worksheet_write_string(ws_, row, col, value.toUtf8().constData(), format));
+    }
+    void cell(lxw_row_t row, lxw_col_t col, const ReportValue& value, lxw_format* number,
+              lxw_format* plain) {
+        if (value.is_number)
+            check(worksheet_write_number(ws_, row, col, value.number, number));
+        else
+            text(row, col, value.text, plain);
+    }
+    lxw_format* filled(lxw_color_t colour) {
+        lxw_format* f = workbook_add_format(book_);
+        format_set_pattern(f, LXW_PATTERN_SOLID);
+        format_set_bg_color(f, colour);
+        format_set_fg_color(f, colour);
+        return f;
+    }
+    void make_formats() {
+        title_ = workbook_add_format(book_);
+        format_set_bold(title_);
+        format_set_font_size(title_, 14);
+        format_set_font_color(title_, 0x1A2A3A);
+        muted_ = workbook_add_format(book_);
+        format_set_font_color(muted_, 0x666666);
+        section_ = workbook_add_format(book_);
+        format_set_bold(section_);
+        format_set_font_color(section_, BLUE);
+        header_ = filled(BLUE);
+        format_set_bold(header_);
+        format_set_font_color(header_, 0xFFFFFF);
+        format_set_align(header_, LXW_ALIGN_CENTER);
+        input_number_ = workbook_add_format(book_);
+        format_set_num_format(input_number_, "#,##0.##");
+        best_text_ = filled(BEST_FILL);
+        format_set_bold(best_text_);
+        worst_text_ = filled(WORST_FILL);
+    }
+    // One format per number format and fill (0 none, 1 best, 2 worst).
+    lxw_format* number_format(const QString& format, int fill) {
+        const QByteArray code = format.isEmpty() ? QByteArray(MONEY) : format.toUtf8();
+        for (const auto& [key, f] : numbers_)
+            if (key.first == code && key.second == fill) return f;
+        lxw_format* f = fill == 1   ? filled(BEST_FILL)
+                        : fill == 2 ? filled(WORST_FILL)
+                                    : workbook_add_format(book_);
+        if (fill == 1) format_set_bold(f);
+        format_set_num_format(f, code.constData());
+        numbers_.push_back({{code, fill}, f});
+        return f;
+    }
+
+    lxw_workbook* book_ = nullptr;
+    lxw_worksheet* ws_ = nullptr;
+    lxw_error error_ = LXW_NO_ERROR;
+    lxw_format* title_ = nullptr;
+    lxw_format* muted_ = nullptr;
+    lxw_format* section_ = nullptr;
+    lxw_format* header_ = nullptr;
+    lxw_format* input_number_ = nullptr;
+    lxw_format* best_text_ = nullptr;
+    lxw_format* worst_text_ = nullptr;
+    std::vector<std::pair<std::pair<QByteArray, int>, lxw_format*>> numbers_;
+};
+
+#endif
+
+}  // namespace
+
+bool write_report(const Report& report, const QString& path, QString* error) {
+    QString ignored;
+    QString& why = error ? *error : ignored;
+    why.clear();
+    if (!report_writer_available()) {
+        why = report_writer_missing_text();
+        return false;
+    }
+    if (path.isEmpty()) {
+        why = QStringLiteral("не указан файл");
+        return false;
+    }
+#if TRONVEL_KIT_HAVE_XLSXWRITER
+    const QString temp = temporary_path_for(path);
+    bool written = false;
+    {
+        // The writer prints numbers through the C library: under a comma
+        // locale 3.5 would reach the file as "3,5".
+        CNumericLocale c_numbers;
+        Writer writer(temp);
+        written = writer.write(report, &why);
+    }
+    QString reason;
+    if (written && !looks_written(temp, &reason)) {
+        written = false;
+        why = reason;
+    }
+    if (written && QFileInfo::exists(path)) QFile::setPermissions(temp, QFile::permissions(path));
+    if (written && !replace_file(temp, path, &reason)) {
+        written = false;
+        why = reason;
+    }
+    if (!written) {
+        QFile::remove(temp);
+        why = QStringLiteral("Не удалось записать файл %1: %2")
+                  .arg(QDir::toNativeSeparators(path), why);
+    }
+    return written;
+#else
+    return false;
+#endif
+}
+
+}  // namespace tronvel::kit

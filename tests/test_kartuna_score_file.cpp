@@ -1,0 +1,207 @@
+// The score file: round trip, broken files set aside, odd things at the path.
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#include <sys/types.h>
+#endif
+
+#include "score_file.h"
+
+using namespace kartuna;
+
+namespace {
+
+void write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray read(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+QStringList set_aside_files(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("kartuna_score.json.broken-*")},
+                                  QDir::AllEntries | QDir::System | QDir::Hidden);
+}
+
+}  // namespace
+
+class TestKartunaScoreFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void round_trip();
+    void missing_folder_and_no_root();
+    void broken_file_is_set_aside_data();
+    void broken_file_is_set_aside();
+    void folder_at_the_path();
+    void pipe_at_the_path_is_not_opened();
+    void link_is_followed();
+    void set_asides_never_collide();
+
+private:
+    std::unique_ptr<QTemporaryDir> root_;
+    QString path_;
+};
+
+void TestKartunaScoreFile::init() {
+    root_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(root_->isValid());
+    path_ = ScoreFile::path_in(root_->path());
+}
+
+void TestKartunaScoreFile::round_trip() {
+    QCOMPARE(path_, root_->path() + QStringLiteral("/data/kartuna_score.json"));
+    ScoreFile file(path_);
+    QCOMPARE(file.load(), Score());
+    const Score score{7, 12, 3};
+    QVERIFY(file.save(score));
+    QCOMPARE(ScoreFile(path_).load(), score);
+
+    // Plain JSON that another reader takes too.
+    const QJsonObject object = QJsonDocument::fromJson(read(path_)).object();
+    QCOMPARE(object.value(QLatin1String("wins")).toInt(-1), 7);
+    QCOMPARE(object.value(QLatin1String("losses")).toInt(-1), 12);
+    QCOMPARE(object.value(QLatin1String("draws")).toInt(-1), 3);
+
+    // A later save replaces it whole, and leaves no temporary file behind.
+    QVERIFY(file.save(Score{8, 12, 3}));
+    QCOMPARE(ScoreFile(path_).load(), (Score{8, 12, 3}));
+    QCOMPARE(QDir(root_->path() + QStringLiteral("/data")).entryList(QDir::Files),
+             QStringList{QStringLiteral("kartuna_score.json")});
+}
+
+void TestKartunaScoreFile::missing_folder_and_no_root() {
+    const QString deep = root_->path() + QStringLiteral("/нет/такой/папки/kartuna_score.json");
+    ScoreFile file(deep);
+    QCOMPARE(file.load(), Score());
+    QVERIFY(!QFileInfo::exists(deep));  // loading creates nothing
+    QVERIFY(file.save(Score{1, 0, 0}));
+    QCOMPARE(ScoreFile(deep).load(), (Score{1, 0, 0}));
+
+    // Without a user root folder the score stays in memory.
+    QCOMPARE(ScoreFile::path_in(QString()), QString());
+    ScoreFile nowhere{QString()};
+    QCOMPARE(nowhere.load(), Score());
+    QVERIFY(!nowhere.save(Score{1, 0, 0}));
+}
+
+void TestKartunaScoreFile::broken_file_is_set_aside_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not JSON") << QByteArray("{wins: 1}");
+    QTest::newRow("cut off") << QByteArray("{\"wins\": 3, \"losses\": 2, \"dr");
+    QTest::newRow("not UTF-8") << QByteArray("{\"wins\": 3, \"\xff\xfe\": 1}");
+    QTest::newRow("a list") << QByteArray("[3, 2, 1]");
+    QTest::newRow("a count missing") << QByteArray("{\"wins\": 3, \"losses\": 2}");
+    QTest::newRow("negative") << QByteArray("{\"wins\": -1, \"losses\": 2, \"draws\": 0}");
+    QTest::newRow("fraction") << QByteArray("{\"wins\": 2.5, \"losses\": 2, \"draws\": 0}");
+    QTest::newRow("text") << QByteArray("{\"wins\": \"3\", \"losses\": 2, \"draws\": 0}");
+    QTest::newRow("beyond int") << QByteArray("{\"wins\": 1e30, \"losses\": 2, \"draws\": 0}");
+    QTest::newRow("nested deep") << QByteArray(20000, '[');
+    QTest::newRow("too large") << QByteArray(ScoreFile::kMaxBytes, ' ') +
+                                      "{\"wins\": 1, \"losses\": 2, \"draws\": 3}";
+}
+
+void TestKartunaScoreFile::broken_file_is_set_aside() {
+    QFETCH(QByteArray, bytes);
+    write(path_, bytes);
+    ScoreFile file(path_);
+    QCOMPARE(file.load(), Score());
+
+    // Set aside whole, under the suffix, before anything could overwrite it.
+    const QString folder = QFileInfo(path_).absolutePath();
+    const QStringList aside = set_aside_files(folder);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(file.set_aside_path(), folder + QLatin1Char('/') + aside.first());
+    QVERIFY(QRegularExpression(QStringLiteral("^kartuna_score\\.json\\.broken-\\d{8}-\\d{6}$"))
+                .match(aside.first())
+                .hasMatch());
+    QCOMPARE(read(file.set_aside_path()), bytes);
+    QVERIFY(!QFileInfo::exists(path_));
+
+    // The score starts again and is saved beside the old file.
+    QVERIFY(file.save(Score{0, 1, 0}));
+    QCOMPARE(ScoreFile(path_).load(), (Score{0, 1, 0}));
+    QCOMPARE(read(file.set_aside_path()), bytes);
+}
+
+void TestKartunaScoreFile::folder_at_the_path() {
+    QVERIFY(QDir().mkpath(path_ + QStringLiteral("/inside")));
+    ScoreFile file(path_);
+    QCOMPARE(file.load(), Score());
+    QVERIFY(QFileInfo(file.set_aside_path() + QStringLiteral("/inside")).isDir());
+    QVERIFY(file.save(Score{2, 2, 2}));
+    QCOMPARE(ScoreFile(path_).load(), (Score{2, 2, 2}));
+}
+
+void TestKartunaScoreFile::pipe_at_the_path_is_not_opened() {
+#if defined(Q_OS_UNIX)
+    QVERIFY(QDir().mkpath(QFileInfo(path_).absolutePath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(path_).constData(), 0600), 0);
+    // Opening a pipe with no writer would hang here.
+    ScoreFile file(path_);
+    QCOMPARE(file.load(), Score());
+    QVERIFY(!file.set_aside_path().isEmpty());
+    QVERIFY(file.save(Score{1, 1, 1}));
+    QVERIFY(QFileInfo(path_).isFile());
+#else
+    QSKIP("named pipes are a Unix matter");
+#endif
+}
+
+void TestKartunaScoreFile::link_is_followed() {
+#if defined(Q_OS_UNIX)
+    // The user keeps the score elsewhere and links it in: reading, setting
+    // aside and saving all act on the file the link names.
+    const QString real = root_->path() + QStringLiteral("/elsewhere/score.json");
+    write(real, "{\"wins\": 4, \"losses\": 5, \"draws\": 6}");
+    QVERIFY(QDir().mkpath(QFileInfo(path_).absolutePath()));
+    QVERIFY(QFile::link(real, path_));
+
+    ScoreFile file(path_);
+    QCOMPARE(file.load(), (Score{4, 5, 6}));
+    QVERIFY(file.save(Score{5, 5, 6}));
+    QVERIFY(QFileInfo(path_).isSymLink());
+    QCOMPARE(ScoreFile(real).load(), (Score{5, 5, 6}));
+
+    write(real, "broken");
+    ScoreFile again(path_);
+    QCOMPARE(again.load(), Score());
+    QVERIFY(again.set_aside_path().startsWith(real + QStringLiteral(".broken-")));
+    QVERIFY(again.save(Score{0, 0, 1}));
+    QCOMPARE(ScoreFile(path_).load(), (Score{0, 0, 1}));
+    QVERIFY(QFileInfo(path_).isSymLink());
+#else
+    QSKIP("symbolic links are a Unix matter here");
+#endif
+}
+
+void TestKartunaScoreFile::set_asides_never_collide() {
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray bytes = "broken " + QByteArray::number(i);
+        write(path_, bytes);
+        ScoreFile file(path_);
+        file.load();
+        QCOMPARE(read(file.set_aside_path()), bytes);
+        names << file.set_aside_path();
+    }
+    names.removeDuplicates();
+    QCOMPARE(names.size(), 3);
+}
+
+QTEST_GUILESS_MAIN(TestKartunaScoreFile)
+#include "test_kartuna_score_file.moc"

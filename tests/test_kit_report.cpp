@@ -1,0 +1,174 @@
+// A calculator's own workbook, read back by openpyxl (a reader we did not
+// write) and, for the number text, straight from the sheet's XML.
+#include <tronvel/kit/report.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <clocale>
+
+using tronvel::kit::Report;
+
+namespace {
+
+// Every non-empty cell with its value, number format, bold and fill colour.
+const char* const READER = R"PY(
+import json, sys, zipfile, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.active
+cells = {}
+for row in ws.iter_rows():
+    for c in row:
+        if c.value is None: continue
+        fill = c.fill.fgColor.rgb if c.fill.fill_type == 'solid' else None
+        cells[c.coordinate] = {'v': c.value, 'fmt': c.number_format, 'bold': bool(c.font.b),
+                               'fill': fill}
+xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()
+print(json.dumps({'sheets': wb.sheetnames, 'cells': cells, 'xml': xml}))
+)PY";
+
+bool read_report(const QString& path, QJsonObject* out, QString* error) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), READER, path});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
+        *error = QString::fromUtf8(python.readAllStandardError());
+        return false;
+    }
+    *out = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    return true;
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+Report sample() {
+    Report r;
+    r.title = QStringLiteral("🚛 Вельтран — расчёт рейса");
+    r.subtitle = QStringLiteral("14.03.2026 15:30");
+    r.inputs = {{QStringLiteral("Рейсов"), 3.0},
+                {QStringLiteral("Груз"), QStringLiteral("Щебень")}};
+    r.columns = QStringList{"Тариф", "Выручка, ₽", "Рентабельность, %"};
+    r.column_formats = QStringList{"", "", "0.0"};
+    r.rows = {{QStringLiteral("За тонну"), 180000.0, 69.03},
+              {QStringLiteral("Почасовая"), 207000.0, 70.46},
+              {QStringLiteral("За т/км"), 1234.5, -3.5}};
+    r.best_row = 1;
+    r.worst_row = 2;
+    r.note = QStringLiteral("Лучший тариф выделен зелёным");
+    return r;
+}
+
+}  // namespace
+
+class TestKitReport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        if (!tronvel::kit::report_writer_available()) QSKIP("built without libxlsxwriter");
+    }
+    void layout_and_fills();
+    void numbers_keep_a_point_under_a_comma_locale();
+    void replaces_an_existing_file_in_one_step();
+    void failure_leaves_nothing_behind();
+};
+
+void TestKitReport::layout_and_fills() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("отчёт.xlsx"));
+    QString error;
+    QVERIFY2(tronvel::kit::write_report(sample(), path, &error), qPrintable(error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("отчёт.xlsx")});
+
+    QJsonObject book;
+    QVERIFY2(read_report(path, &book, &error), qPrintable(error));
+    const QJsonObject cells = book["cells"].toObject();
+    auto v = [&](const char* at) { return cells[at].toObject()["v"].toVariant(); };
+    auto fill = [&](const char* at) { return cells[at].toObject()["fill"].toString(); };
+    QCOMPARE(v("A1").toString(), QStringLiteral("🚛 Вельтран — расчёт рейса"));
+    QVERIFY(cells["A1"].toObject()["bold"].toBool());
+    QCOMPARE(v("A2").toString(), QStringLiteral("14.03.2026 15:30"));
+    QCOMPARE(v("A4").toString(), QStringLiteral("Исходные данные"));
+    QCOMPARE(v("A5").toString(), QStringLiteral("Рейсов"));
+    QCOMPARE(v("B5").toDouble(), 3.0);
+    QCOMPARE(v("B6").toString(), QStringLiteral("Щебень"));
+    QCOMPARE(v("A8").toString(), QStringLiteral("Результаты"));
+    QCOMPARE(v("A9").toString(), QStringLiteral("Тариф"));
+    QCOMPARE(fill("A9"), QStringLiteral("FF1976D2"));
+    QCOMPARE(v("B11").toDouble(), 207000.0);
+    QCOMPARE(cells["B11"].toObject()["fmt"].toString(), QStringLiteral("#,##0.00"));
+    QCOMPARE(cells["C11"].toObject()["fmt"].toString(), QStringLiteral("0.0"));
+    // Best row green, worst red, the other plain, every cell of the row.
+    for (const char* at : {"A11", "B11", "C11"}) QCOMPARE(fill(at), QStringLiteral("FFC8E6C9"));
+    for (const char* at : {"A12", "B12", "C12"}) QCOMPARE(fill(at), QStringLiteral("FFFFCDD2"));
+    for (const char* at : {"A10", "B10", "C10"}) QVERIFY(fill(at).isEmpty());
+    QCOMPARE(v("C12").toDouble(), -3.5);
+    QCOMPARE(v("A14").toString(), QStringLiteral("Лучший тариф выделен зелёным"));
+}
+
+void TestKitReport::numbers_keep_a_point_under_a_comma_locale() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ru.xlsx"));
+    QVERIFY(std::setlocale(LC_ALL, "ru_RU.UTF-8"));
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%g", 1.5);
+    QCOMPARE(QByteArray(probe), QByteArray("1,5"));  // the locale really has a comma
+    QString error;
+    const bool written = tronvel::kit::write_report(sample(), path, &error);
+    std::snprintf(probe, sizeof probe, "%g", 1.5);
+    const QByteArray after(probe);
+    std::setlocale(LC_ALL, "C");
+    QVERIFY2(written, qPrintable(error));
+    QCOMPARE(after, QByteArray("1,5"));  // the writer's guard gave the locale back
+
+    QJsonObject book;
+    QVERIFY2(read_report(path, &book, &error), qPrintable(error));
+    const QString xml = book["xml"].toString();
+    QVERIFY2(xml.contains(QStringLiteral("<v>1234.5</v>")), qPrintable(xml.left(2000)));
+    QVERIFY(xml.contains(QStringLiteral("<v>-3.5</v>")));
+    QVERIFY(!xml.contains(QStringLiteral("1234,5")));
+}
+
+void TestKitReport::replaces_an_existing_file_in_one_step() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.xlsx"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old contents");
+    }
+    QString error;
+    QVERIFY2(tronvel::kit::write_report(sample(), path, &error), qPrintable(error));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.read(2), QByteArray("PK"));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("r.xlsx")});
+}
+
+void TestKitReport::failure_leaves_nothing_behind() {
+    QTemporaryDir dir;
+    // A folder where the file should be: the rename cannot put it there.
+    const QString blocked = dir.filePath(QStringLiteral("занято.xlsx"));
+    QVERIFY(QDir().mkpath(blocked + QStringLiteral("/inner")));
+    QString error;
+    QVERIFY(!tronvel::kit::write_report(sample(), blocked, &error));
+    QVERIFY2(error.contains(QStringLiteral("занято.xlsx")), qPrintable(error));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("занято.xlsx")});
+    QVERIFY(QFileInfo(blocked).isDir());
+
+    const QString missing = dir.filePath(QStringLiteral("нет/такой/папки.xlsx"));
+    QVERIFY(!tronvel::kit::write_report(sample(), missing, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!tronvel::kit::write_report(sample(), QString(), &error));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("занято.xlsx")});
+}
+
+QTEST_MAIN(TestKitReport)
+#include "test_kit_report.moc"
