@@ -292,8 +292,10 @@ void OrdiumForm::show_score(const RouteInput& input, const RouteScore& s, const 
     // The same pieces, in the same forms, as the customer message.
     const QStringList summary = {
         QStringLiteral("📍 Маршрут: %1 → %2").arg(s.start, s.end),
-        QStringLiteral("📦 Заказов: %1 в месяц · ⚖️ Вес: %2 т · 📏 Пробег: %3 "
-                       "км")
+        QStringLiteral(
+            "📦 Заказов: %1 в месяц · ⚖️ Вес: %2 т · 📏 Пробег: "
+            "%3 "
+            "км")
             .arg(stored_text(p["orders"]), stored_text(p["weight"]), stored_text(p["distance"])),
         QStringLiteral("🏢 Конкуренция: ") + competition_text(input.competition)};
     summary_->setText(summary.join(QLatin1Char('\n')));
@@ -386,7 +388,7 @@ std::optional<tronvel::kit::Report> OrdiumForm::report() const {
     double best = 0;
     for (const BreakdownLine& l : ScoreBreakdown::lines(input, s)) {
         const int index = static_cast<int>(r.rows.size());
-        r.rows.push_back({l.label, l.formula, l.points});
+        r.rows.push_back({l.label, l.formula, ScoreBreakdown::clean(l.points)});
         if (!l.adjustment) continue;
         if (l.points > best + 1e-9) {
             best = l.points;

@@ -26,9 +26,15 @@ QString ScoreBreakdown::plain(double value) {
     return QString::number(value, 'g', 12);
 }
 
+double ScoreBreakdown::clean(double value) {
+    // The noise lies far below a billionth; the model's figures stay far
+    // below the size where a billionth is lost.
+    if (!std::isfinite(value) || std::fabs(value) >= 1e6) return value;
+    return std::round(value * 1e9) / 1e9;
+}
+
 QString ScoreBreakdown::exact(double value) {
-    // Sums of typed decimals carry binary noise far below a billionth.
-    const double snapped = std::round(value * 1e9) / 1e9;
+    const double snapped = clean(value);
     if (snapped == 0) return QStringLiteral("0");
     const QString digits = QString::number(std::fabs(snapped), 'g', 12);
     return snapped < 0 ? kMinus + digits : digits;

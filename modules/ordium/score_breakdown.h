@@ -25,6 +25,10 @@ public:
     // A figure as the haulier typed it: 15, 17.7, 600.
     static QString plain(double value);
 
+    // A figure without the binary noise of sums of typed decimals:
+    // 0.5 × (19.1 − 20) is −0.45, not −0.4499999999999993.
+    static double clean(double value);
+
     // A worked figure without its binary noise: 55, −2.5, 0.05 (a true
     // minus sign, as in the formulas).
     static QString exact(double value);
