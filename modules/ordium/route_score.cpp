@@ -29,11 +29,11 @@ QString detail(const RouteScore& s, const RouteInput& in) {
             const bool start_weaker = s.start_base <= s.end_base;
             return QStringLiteral(
                        "Сильнее всего плотность снижает регион %1 (%2 %): база маршрута "
-                       "%3 %, это %4 к средним 50 %. Ищите загрузки в соседних регионах "
+                       "%3 %, это %4 к средним %5 %. Ищите загрузки в соседних регионах "
                        "с большей плотностью или работайте вместе с местными "
                        "перевозчиками.")
                 .arg(start_weaker ? s.start : s.end, plain(std::min(s.start_base, s.end_base)),
-                     plain(s.base), pts);
+                     plain(s.base), pts, plain(RegionReference::kTypedRegionDensity));
         }
         case Factor::Orders:
             return QStringLiteral(
