@@ -119,6 +119,7 @@ private slots:
     void message_matches_window();
     void refusals_data();
     void refusals();
+    void map_follows_the_form();
     void reopening_restores_the_form();
     void wrong_shaped_records();
     void built_in_help();
@@ -291,6 +292,30 @@ void TestOrdiumWindow::refusals() {
     QVERIFY(!shell.label("errors_label").isEmpty());
     // Nothing was worked out either: the results still wait.
     QVERIFY(!shell.child<QLabel>("density_label")->isVisible());
+}
+
+// Before and after a calculation the map marks the ends the form holds; the
+// route's own line stands only beside the ends it was worked out for.
+void TestOrdiumWindow::map_follows_the_form() {
+    Shell shell;
+    QVERIFY(shell.launch());
+    auto marked_end = [&] {
+        for (const QString& line : shell.label("map_label").split(QLatin1Char('\n')))
+            if (line.contains(QStringLiteral("← конец")))
+                return line.section(QStringLiteral("▶ "), 1).section(QLatin1Char(' '), 0, 0);
+        return QString();
+    };
+    shell.set_place("end", QStringLiteral("Курган"));
+    QCOMPARE(marked_end(), QStringLiteral("Курган"));
+    QVERIFY(!shell.label("map_label").contains(QStringLiteral("Маршрут")));
+
+    shell.click("calculate_button");
+    QVERIFY(shell.label("map_label").contains(QStringLiteral("Маршрут")));
+    shell.set_place("end", QStringLiteral("Склад"));
+    QCOMPARE(marked_end(), QStringLiteral("Склад"));
+    QVERIFY(!shell.label("map_label").contains(QStringLiteral("Маршрут")));
+    shell.set_place("end", QStringLiteral("курган"));
+    QVERIFY(shell.label("map_label").contains(QStringLiteral("Маршрут")));
 }
 
 // A favourite double-clicked on the main page brings back every field and

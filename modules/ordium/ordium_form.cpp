@@ -135,18 +135,21 @@ OrdiumForm::OrdiumForm(QWidget* parent) : CalculatorForm(parent) {
     layout->addWidget(help_button_);
     layout->addStretch(1);
 
-    connect(start_, &QComboBox::editTextChanged, this, [this] { show_base(start_, start_base_); });
-    connect(end_, &QComboBox::editTextChanged, this, [this] { show_base(end_, end_base_); });
+    // The map follows the ends as they are typed; its route line only while
+    // they are the last calculation's.
+    for (auto [place, base] : {std::pair{start_, start_base_}, std::pair{end_, end_base_}})
+        connect(place, &QComboBox::editTextChanged, this, [this, place = place, base = base] {
+            show_base(place, base);
+            refresh_map();
+        });
 
     // The results.
     QWidget* out = results();
-    placeholder_ = new QLabel(
-        QStringLiteral(
-            "Заполните маршрут и нажмите «🧮 Рассчитать»: "
-            "здесь "
-            "появятся плотность "
-            "заказов, рекомендация и карта."),
-        out);
+    placeholder_ = new QLabel(QStringLiteral("Заполните маршрут и нажмите «🧮 Рассчитать»: "
+                                             "здесь "
+                                             "появятся плотность заказов, "
+                                             "рекомендация и расчёт по шагам."),
+                              out);
     placeholder_->setWordWrap(true);
     placeholder_->setStyleSheet(QStringLiteral("color: #666; padding: 6px;"));
     summary_ = new QLabel(out);
@@ -233,7 +236,15 @@ void OrdiumForm::reset_fields() {
     last_.reset();
     placeholder_->show();
     for (QWidget* part : result_parts_) part->hide();
-    show_map(start_->currentText(), end_->currentText(), nullptr);
+    refresh_map();
+}
+
+void OrdiumForm::refresh_map() {
+    const RouteScore* score = nullptr;
+    if (last_ && last_->second.start == RegionReference::canonical_name(start_->currentText()) &&
+        last_->second.end == RegionReference::canonical_name(end_->currentText()))
+        score = &last_->second;
+    show_map(start_->currentText(), end_->currentText(), score);
 }
 
 void OrdiumForm::restore(const Json& params) {

@@ -39,6 +39,7 @@ public slots:
 private:
     void show_base(QComboBox* place, QLabel* base);
     void show_map(const QString& start, const QString& end, const RouteScore* score);
+    void refresh_map();
     void show_score(const RouteInput& input, const RouteScore& score, const tronvel::Json& params);
     void fit_window();
     Competition competition() const;

@@ -1,7 +1,7 @@
 // Opens "📊 Ордиум" in the real shell, works one route out and, after a
 // moment on screen, saves the window (or its help) to a PNG, for looking at
 // it under Xvfb:
-//   snap_ordium OUT.png [window|help] [start end orders weight distance competition]
+//   snap_ordium OUT.png [window|help|empty] [start end orders weight distance competition]
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -46,7 +46,8 @@ int main(int argc, char* argv[]) {
     window->findChild<QLineEdit*>(QStringLiteral("distance"))->setText(values[4]);
     auto* competition = window->findChild<QComboBox*>(QStringLiteral("competition"));
     competition->setCurrentIndex(competition->findText(values[5]));
-    window->findChild<QPushButton*>(QStringLiteral("calculate_button"))->click();
+    if (mode != QLatin1String("empty"))
+        window->findChild<QPushButton*>(QStringLiteral("calculate_button"))->click();
     window->raise();
     window->activateWindow();
 
