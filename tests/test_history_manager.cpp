@@ -488,8 +488,7 @@ private slots:
         Env env;
         auto store = env.store();
         store->add_to_history(
-            rec("{\"module\": \"🚛 Вельтран\", \"description\": \"Москва — Казань "
-                "❤️\", "
+            rec("{\"module\": \"🚛 Вельтран\", \"description\": \"Москва — Казань ❤️\", "
                 "\"params\": "
                 "{\"distance\": 700.0, \"trips\": 3, \"note\": \"\\\"в кавычках\\\"\\n\", "
                 "\"stops\": [], "
