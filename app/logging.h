@@ -14,9 +14,17 @@ inline constexpr const char* MAIN = "main";
 inline constexpr const char* MODULE_MANAGER = "module_manager";
 
 // Sends every record from now on to `log_file` (UTF-8, appended) as well as
-// to standard error. Returns false, after saying so on standard error, when
-// the file cannot be opened; logging then goes on to standard error alone.
+// to standard error. Only a regular file is opened: for anything else (a
+// named pipe, a device, a folder) or a file that cannot be opened it writes
+// an ERROR line and returns false; logging then goes on to standard error
+// alone.
 bool configure(const QString& log_file);
+
+// Sends Qt's own messages and plug-ins' qInfo/qWarning/qCritical to the log
+// on `main` (INFO, WARNING, ERROR; qFatal as ERROR before Qt ends the
+// process). qDebug stays below the threshold and goes to Qt's console
+// output as before.
+void route_qt_messages();
 
 // Formats one record: "2026-03-14 15:30:05,042 - main - INFO - message".
 QString format_line(const QDateTime& when, const char* channel, Level level,

@@ -1,3 +1,4 @@
+#include "app/application.h"
 #include "app/logging.h"
 #include "app/settings.h"
 #include "app/startup.h"
@@ -17,11 +18,12 @@ int main(int argc, char* argv[]) {
     tronvel::start_logging();
     tronvel::fix_excel_availability();
 
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     app.setApplicationName(QStringLiteral("Тронвел"));
     app.setOrganizationName(QStringLiteral("Velkaro"));
     app.setWindowIcon(create_icon());
     set_app_font(app);
+    tronvel::load_qt_translations(app);
 
     SplashScreen splash;
     splash.show();

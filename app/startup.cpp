@@ -1,14 +1,15 @@
 #include "app/startup.h"
 
-#include "app/logging.h"
-#include "app/settings.h"
-#include "app/user_folders.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFont>
-
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <cstdio>
+
+#include "app/logging.h"
+#include "app/settings.h"
+#include "app/user_folders.h"
 
 namespace tronvel {
 
@@ -20,8 +21,27 @@ void start_logging() {
         std::fprintf(stderr, "%s\n", why.constData());
     }
     logging::configure(QDir(logs).filePath(QStringLiteral("tronvel.log")));
+    logging::route_qt_messages();
     logging::info(logging::MAIN, QStringLiteral("Логи будут сохраняться в: ") + logs);
     logging::info(logging::MODULE_MANAGER, QStringLiteral("ModuleManager инициализирован"));
+}
+
+bool load_qt_translations(QApplication& app) {
+    const QStringList folders = {
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")),
+        QLibraryInfo::location(QLibraryInfo::TranslationsPath)};
+    for (const QString& folder : folders) {
+        auto* translator = new QTranslator(&app);
+        if (translator->load(QStringLiteral("qtbase_ru"), folder)) {
+            app.installTranslator(translator);
+            return true;
+        }
+        delete translator;
+    }
+    logging::warning(logging::MAIN,
+                     QStringLiteral("Переводы Qt (qtbase_ru.qm) не найдены в: ") +
+                         QDir::toNativeSeparators(folders.join(QStringLiteral(", "))));
+    return false;
 }
 
 void fix_excel_availability() { fix_excel_availability(spreadsheet_writer_built_in()); }

@@ -2,12 +2,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QString>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -17,15 +20,20 @@
 #include "build_config.h"
 #include "history/history_manager.h"
 #include "history/json_io.h"
+#include "history/utf8.h"
+#include "history/workbook_check.h"
 
 #if TRONVEL_HAVE_XLSXWRITER
+#include <tronvel/c_numeric_locale.h>
 #include <xlsxwriter.h>
 #endif
 
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
-#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -100,46 +108,24 @@ bool escape_form_at(const unsigned char* p, const unsigned char* end);
 
 TextScan scan_text(const std::string& s) {
     TextScan scan;
-    long& units = scan.units;
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
     while (p < end) {
-        unsigned c = *p;
+        const unsigned c = *p;
         if (c >= 0x20 && c < 0x80 && c != '_') {  // the common case
-            ++units;
+            ++scan.units;
             ++p;
             continue;
         }
-        int extra;
-        unsigned cp;
-        if (c < 0x80) {
-            extra = 0;
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return {-1, false};
-        }
-        if (end - p <= extra) return {-1, false};
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return {-1, false};
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        static const unsigned least[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return {-1, false};
-        if ((cp < 0x20 && cp != '\t' && cp != '\n') || cp == 0xFFFE || cp == 0xFFFF ||
-            (cp == '_' && escape_form_at(p, end)))
+        const std::size_t n = tronvel::utf8_sequence_length(p, end);
+        if (!n) return {-1, false};
+        // Control characters, a literal escape form, and U+FFFE and U+FFFF
+        // (valid UTF-8 but no XML characters).
+        if ((c < 0x20 && c != '\t' && c != '\n') || (c == '_' && escape_form_at(p, end)) ||
+            (n == 3 && c == 0xEF && p[1] == 0xBF && p[2] >= 0xBE))
             scan.needs_escape = true;
-        units += cp >= 0x10000 ? 2 : 1;
-        p += extra + 1;
+        scan.units += n == 4 ? 2 : 1;
+        p += n;
     }
     return scan;
 }
@@ -236,7 +222,14 @@ Cell make_cell(const Json& value, Sheet& sheet, std::size_t row, int column) {
         case Json::value_t::binary:
             // An integer beyond 64 bits: the nearest spreadsheet number.
             if (tronvel::json_io::is_big_integer(value)) {
-                cell.number = std::strtod(tronvel::json_io::big_integer_digits(value).c_str(), nullptr);
+                const std::string digits = tronvel::json_io::big_integer_digits(value);
+                cell.number = std::strtod(digits.c_str(), nullptr);
+                // Beyond a double it would be written as "inf", which no
+                // reader takes.
+                if (!std::isfinite(cell.number))
+                    fail(sheet_place(sheet.name, row, column) +
+                         QStringLiteral(": число из %1 цифр не может храниться в ячейке")
+                             .arg(digits.size() - (digits[0] == '-' ? 1 : 0)));
                 cell.kind = Cell::Kind::Number;
                 return cell;
             }
@@ -286,7 +279,7 @@ private:
 // windows skip them.
 template <typename Mark>
 Sheet make_sheet(const QString& name, lxw_color_t colour, const RecordList& records, Mark mark) {
-    Sheet sheet{name, colour, {}};
+    Sheet sheet{name, colour, {}, {}};
     std::size_t rows = 0;
     for (const auto& record : records)
         if (record && record->is_object()) ++rows;
@@ -343,24 +336,14 @@ void replace_file(const QString& from, const QString& to) {
 #endif
 }
 
-// A name for the new workbook beside the target, so that the final rename
-// stays within one file system.
-QString temporary_path_for(const QString& target) {
-    const QFileInfo info(target);
-    for (;;) {
-        const QString candidate = info.dir().filePath(
-            QStringLiteral(".%1.%2.tmp")
-                .arg(info.fileName())
-                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
-        if (!QFileInfo::exists(candidate)) return candidate;
-    }
-}
-
 class Workbook {
 public:
-    // Written to `path`, named as `target` in messages.
-    Workbook(const QString& path, const QString& target) : path_(path), target_(target) {
+    // Written to `path`, its parts kept in `scratch` meanwhile, named as
+    // `target` in messages.
+    Workbook(const QString& path, const QString& scratch, const QString& target)
+        : path_(path), target_(target), scratch_(native_path(scratch)) {
         lxw_workbook_options options{};
+        options.tmpdir = scratch_.data();
         book_ = workbook_new_opt(native_path(path).constData(), &options);
         if (!book_) fail(QStringLiteral("Не удалось создать книгу"));
     }
@@ -416,12 +399,20 @@ public:
 
     // Writes the file and ends the workbook; a failure leaves no file behind.
     void close() {
+        errno = 0;
         const lxw_error error = workbook_close(book_);
+        const int system_error = errno;
         book_ = nullptr;
         if (error != LXW_NO_ERROR) {
             QFile::remove(path_);
+            // The writer's own text names no cause; the system's does
+            // ("No space left on device").
+            QString why = writer_message(error);
+            if (system_error)
+                why += QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(system_error)) +
+                       QLatin1Char(')');
             fail(QStringLiteral("Не удалось записать книгу %1: %2")
-                     .arg(QDir::toNativeSeparators(target_), writer_message(error)));
+                     .arg(QDir::toNativeSeparators(target_), why));
         }
     }
 
@@ -434,23 +425,162 @@ private:
 
     QString path_;
     QString target_;
+    QByteArray scratch_;
     lxw_workbook* book_ = nullptr;
 };
 
-// Writes a workbook of `sheets` beside `target` and renames it into place,
-// so that the path holds either what it held before or the whole new file.
-void write_workbook(const QString& target, const std::vector<const Sheet*>& sheets) {
-    const QString temp = temporary_path_for(target);
+constexpr char kScratchPrefix[] = ".tvx-";
+constexpr char kLockSuffix[] = ".lock";
+
+// A folder of ours beside the target for the new workbook and the writer's
+// temporary parts: the final rename stays within one file system, a full
+// system temp folder plays no part, and the names stay short, so that any
+// name that fits the folder fits here too. Its lock file, made before the
+// folder and removed after it, tells a live export from one that was killed.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const QString& folder) {
+        remove_leftovers(folder);
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            const QString name = QLatin1String(kScratchPrefix) +
+                                 QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8,
+                                                          16, QLatin1Char('0'));
+            lock_ = std::make_unique<QLockFile>(
+                QDir(folder).filePath(name + QLatin1String(kLockSuffix)));
+            lock_->setStaleLockTime(0);
+            if (!lock_->tryLock(0)) {
+                if (lock_->error() == QLockFile::LockFailedError) continue;  // taken: another name
+                lock_.reset();
+                fail(QStringLiteral("Не удалось записать книгу в папку %1: %2")
+                         .arg(QDir::toNativeSeparators(folder), reason_for(folder)));
+            }
+            path_ = QDir(folder).filePath(name);
+            QDir(path_).removeRecursively();
+            if (!QDir().mkdir(path_)) {
+                const QString why = reason_for(folder);
+                lock_.reset();
+                fail(QStringLiteral("Не удалось записать книгу в папку %1: %2")
+                         .arg(QDir::toNativeSeparators(folder), why));
+            }
+            return;
+        }
+        fail(QStringLiteral("Не удалось записать книгу в папку %1")
+                 .arg(QDir::toNativeSeparators(folder)));
+    }
+    ~ScratchFolder() {
+        QDir(path_).removeRecursively();
+        lock_.reset();  // unlocks and removes the lock file
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    QString path() const { return path_; }
+    QString file(const char* name) const { return QDir(path_).filePath(QLatin1String(name)); }
+
+private:
+    // What an export killed earlier left here: folders and locks whose
+    // owner is gone. A folder without its lock can only be a leftover.
+    static void remove_leftovers(const QString& folder) {
+        const QDir dir(folder);
+        const QStringList names =
+            dir.entryList({QLatin1String(kScratchPrefix) + QLatin1Char('*')},
+                          QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& name : names) {
+            if (name.endsWith(QLatin1String(kLockSuffix))) {
+                remove_if_dead(dir.filePath(name),
+                               dir.filePath(name.chopped(int(sizeof kLockSuffix) - 1)));
+            } else if (!names.contains(name + QLatin1String(kLockSuffix))) {
+                const QString path = dir.filePath(name);
+                if (QFileInfo(path).isDir())
+                    QDir(path).removeRecursively();
+                else
+                    QFile::remove(path);
+            }
+        }
+    }
+
+    // The lock's owner holds it from the moment the file exists, also
+    // before its content is written (a kill may land in between): free
+    // means that the owner is gone.
+    static void remove_if_dead(const QString& lock, const QString& folder) {
+#ifdef Q_OS_WIN
+        // A live owner keeps the file open without leave to delete it.
+        if (!QFile::remove(lock)) return;
+        QDir(folder).removeRecursively();
+#else
+        const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            QDir(folder).removeRecursively();
+            QFile::remove(lock);
+        }
+        ::close(fd);
+#endif
+    }
+
+    static QString reason_for(const QString& folder) {
+        if (!QFileInfo(folder).isDir()) return QStringLiteral("папка не существует");
+        const int e = errno;
+        return e ? QString::fromLocal8Bit(std::strerror(e)) : QStringLiteral("запись запрещена");
+    }
+
+    std::unique_ptr<QLockFile> lock_;
+    QString path_;
+};
+
+std::vector<tronvel::ExpectedSheet> expected_sheets(const std::vector<const Sheet*>& sheets) {
+    std::vector<tronvel::ExpectedSheet> out;
+    for (const Sheet* sheet : sheets)
+        out.push_back({sheet->name, sheet->cells.size() / COLUMNS + 1});
+    return out;
+}
+
+// Writes a workbook of `sheets` in the scratch folder, reads it back, and
+// only then renames it into the place of `target`, so that the path holds
+// either what it held before or the whole new file.
+void write_workbook(const ScratchFolder& scratch, const QString& target, const QString& shown,
+                    const std::vector<const Sheet*>& sheets) {
+    const QString temp = scratch.file("b.xlsx");
     try {
-        Workbook book(temp, target);
+        Workbook book(temp, scratch.path(), shown);
         for (const Sheet* sheet : sheets) book.add(*sheet);
         book.close();
+        const QString wrong = tronvel::check_workbook(temp, expected_sheets(sheets));
+        if (!wrong.isEmpty())
+            fail(QStringLiteral("Книга %1 записана с ошибкой (%2), прежний файл оставлен")
+                     .arg(QDir::toNativeSeparators(shown), wrong));
         if (QFileInfo::exists(target)) QFile::setPermissions(temp, QFile::permissions(target));
         replace_file(temp, target);
     } catch (...) {
         QFile::remove(temp);
         throw;
     }
+}
+
+// The file that `path` finally names, following links, so that a linked
+// workbook is replaced where it lies and the link stays a link.
+QString resolve_links(const QString& path) {
+    QString real = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(real);
+        if (!info.isSymLink() || info.symLinkTarget().isEmpty()) break;
+        real = info.symLinkTarget();
+    }
+    return real;
+}
+
+// Refuses what must not be replaced: a folder, something that is not a
+// regular file, or a file marked read-only (also for a superuser, who could
+// write it, since the mark is the user's wish).
+void check_target(const QString& target, const QString& shown) {
+    const QFileInfo info(target);
+    if (!info.exists()) return;
+    const QString name = QDir::toNativeSeparators(shown);
+    if (info.isDir()) fail(QStringLiteral("%1 — это папка, а не файл").arg(name));
+    if (!info.isFile()) fail(QStringLiteral("%1 — не обычный файл").arg(name));
+    constexpr QFile::Permissions kWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (!info.isWritable() || !(info.permissions() & kWrite))
+        fail(QStringLiteral("Файл %1 доступен только для чтения").arg(name));
 }
 
 }  // namespace
@@ -461,16 +591,22 @@ void write_workbook(const QString& target, const std::vector<const Sheet*>& shee
 void HistoryManager::export_to_excel(const QString& filename) {
     if (!tronvel::EXCEL_AVAILABLE) fail(missing_library_message());
     if (filename.isEmpty()) fail(QStringLiteral("Не указан файл"));
+    // The writer prints numbers with the C library, which follows the
+    // process locale: "3,5" would make the workbook unreadable.
+    const tronvel::CNumericLocale c_numbers;
 
+    const QString target = resolve_links(QFileInfo(filename).absoluteFilePath());
+    check_target(target, filename);
     const FavouriteIds favourite_ids(favorites);
     const Sheet history_sheet =
         make_sheet(QStringLiteral("История расчётов"), 0x1976D2, history,
                    [&](const Json& record) { return favourite_ids.contains(record); });
-    write_workbook(filename, {&history_sheet});
+    const ScratchFolder scratch(QFileInfo(target).absolutePath());
+    write_workbook(scratch, target, filename, {&history_sheet});
 
     const Sheet favourites_sheet = make_sheet(QStringLiteral("Избранное"), 0xFFA000, favorites,
                                               [](const Json&) { return true; });
-    write_workbook(filename, {&history_sheet, &favourites_sheet});
+    write_workbook(scratch, target, filename, {&history_sheet, &favourites_sheet});
 }
 
 #endif

@@ -1,6 +1,7 @@
 #include "history/export_command.h"
 
 #include <QFileDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <exception>
 
@@ -10,8 +11,9 @@
 namespace tronvel {
 
 QString default_export_file_name(const QDateTime& now) {
-    return QStringLiteral("tronvel_history_") + now.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-           QStringLiteral(".xlsx");
+    // The C locale's digits: a file name, whatever the desktop's locale writes.
+    return QStringLiteral("tronvel_history_") +
+           QLocale::c().toString(now, QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".xlsx");
 }
 
 void run_export_command(HistoryManager* store, QWidget* parent) {

@@ -25,8 +25,8 @@ bool is_map(const tronvel::Record& record) {
 
 }  // namespace
 
-FavoritesWidget::FavoritesWidget(HistoryManager* history_manager, QWidget* main_window)
-    : QWidget(main_window), history_manager(history_manager), main_window(main_window) {
+FavoritesWidget::FavoritesWidget(HistoryManager* store, QWidget* host)
+    : QWidget(host), history_manager(store), main_window(host) {
     setup_ui();
     refresh();
 }

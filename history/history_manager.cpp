@@ -5,7 +5,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "app/logging.h"
 #include "app/user_folders.h"
@@ -54,14 +62,47 @@ QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+// The file that `path` finally names, following links one by one; for a
+// dangling link, where its target would be. The load, the set-aside and the
+// save all act on it, so that a linked file is set aside where it lies and
+// the link stays a link.
+QString resolve_links(const QString& path) {
+    QString real = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(real);
+        if (!info.isSymLink()) break;
+        const QString target = info.symLinkTarget();
+        if (target.isEmpty()) break;
+        real = target;
+    }
+    return real;
+}
+
+QString system_reason() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// What stands at `real` when it is not a regular file, for the messages.
+QString not_regular(const QString& real) {
+    return QStringLiteral("%1 не обычный файл").arg(native(real));
+}
+
+QString too_large(const QString& real) {
+    return QStringLiteral("%1 больше %2 МиБ")
+        .arg(native(real))
+        .arg(HistoryManager::MAX_FILE_SIZE >> 20);
+}
+
 }  // namespace
 
 const HistoryManager::ListFile HistoryManager::HISTORY_TEXTS = {
     "Ошибка загрузки истории: ", "Ошибка сохранения истории: ",
-    "Прежний файл истории сохранён под именем: "};
+    "Прежний файл истории сохранён под именем: ",
+    "⚠️ Не удалось сохранить историю: "};
 const HistoryManager::ListFile HistoryManager::FAVORITES_TEXTS = {
     "Ошибка загрузки избранного: ", "Ошибка сохранения избранного: ",
-    "Прежний файл избранного сохранён под именем: "};
+    "Прежний файл избранного сохранён под именем: ",
+    "⚠️ Не удалось сохранить избранное: "};
 
 HistoryManager::HistoryManager(QObject* parent, Clock clock)
     : QObject(parent), clock_(std::move(clock)) {
@@ -101,7 +142,9 @@ void HistoryManager::save_favorites() {
 HistoryManager::RecordList HistoryManager::load_file(const QString& path, const ListFile& texts,
                                                      bool& unreadable) {
     unreadable = false;
-    if (!QFileInfo::exists(path)) return {};
+    const QString real = resolve_links(path);
+    const QFileInfo info(real);
+    if (!info.exists()) return {};
 
     auto fail = [&](const QString& why) {
         logging::error(logging::MAIN, QString::fromUtf8(texts.load_error) + why);
@@ -109,23 +152,51 @@ HistoryManager::RecordList HistoryManager::load_file(const QString& path, const 
         return RecordList();
     };
 
-    QFile file(path);
+    // Only a regular file is read: a pipe would wait for a writer forever
+    // and a device such as /dev/zero never ends.
+    if (!info.isFile()) return fail(not_regular(real));
+    if (info.size() > MAX_FILE_SIZE) return fail(too_large(real));
+    QFile file;
+#ifdef Q_OS_UNIX
+    // Opened without waiting and checked again on the open file, in case
+    // something else took the file's place since it was looked at.
+    const int fd = ::open(QFile::encodeName(real).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QStringLiteral("не удалось открыть %1: %2").arg(native(real), system_reason()));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(not_regular(real));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(
+            QStringLiteral("не удалось открыть %1: %2").arg(native(real), file.errorString()));
+    }
+#else
+    file.setFileName(real);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("не удалось открыть %1: %2").arg(path, file.errorString()));
+        return fail(
+            QStringLiteral("не удалось открыть %1: %2").arg(native(real), file.errorString()));
+#endif
     // Read in pieces rather than trusting the size: the file may change
-    // under us, and a QByteArray could not hold more than 2 GiB.
+    // under us.
     constexpr qint64 kChunk = 1 << 20;
     std::string bytes;
     // Room for the last, empty read too, so the buffer never moves.
-    bytes.reserve(static_cast<size_t>(std::max<qint64>(file.size(), 0) + kChunk));
+    bytes.reserve(
+        static_cast<size_t>(std::min(std::max<qint64>(file.size(), 0), MAX_FILE_SIZE) + kChunk));
     for (;;) {
         const size_t have = bytes.size();
         bytes.resize(have + kChunk);
         const qint64 got = file.read(bytes.data() + have, kChunk);
         if (got < 0)
-            return fail(QStringLiteral("ошибка чтения %1: %2").arg(path, file.errorString()));
+            return fail(
+                QStringLiteral("ошибка чтения %1: %2").arg(native(real), file.errorString()));
         bytes.resize(have + static_cast<size_t>(got));
         if (got == 0) break;
+        if (static_cast<qint64>(bytes.size()) > MAX_FILE_SIZE) return fail(too_large(real));
     }
 
     tronvel::json_io::ParseResult parsed = tronvel::json_io::parse(bytes.data(), bytes.size());
@@ -144,46 +215,77 @@ HistoryManager::RecordList HistoryManager::load_file(const QString& path, const 
     return list;
 }
 
+void HistoryManager::report_save_failure(const ListFile& texts, const QString& detail,
+                                         const QString& reason) {
+    logging::error(logging::MAIN, QString::fromUtf8(texts.save_error) + detail);
+    emit save_failed(QString::fromUtf8(texts.status) + reason);
+}
+
 void HistoryManager::save_file(const RecordList& list, const QString& path, const ListFile& texts,
                                bool& unreadable) {
-    auto fail = [&](const QString& why) {
-        logging::error(logging::MAIN, QString::fromUtf8(texts.save_error) + why);
+    auto fail = [&](const QString& detail, const QString& reason) {
+        report_save_failure(texts, detail, reason);
     };
+
+    // The data folder may have been removed while the program runs.
+    if (!QFileInfo::exists(user_folder) && !QDir().mkpath(user_folder))
+        return fail(QStringLiteral("не удалось создать папку %1").arg(user_folder),
+                    QStringLiteral("не удалось создать папку %1").arg(user_folder));
+
+    const QString real = resolve_links(path);
+    const QFileInfo info(real);
+    if (info.exists() && !info.isFile()) {
+        // A folder standing at the path itself is set aside like an
+        // unreadable file, since no file opens over it. Anything else (a
+        // pipe, a device, a folder reached through a link) is not ours to
+        // rename or replace.
+        if (!info.isDir() || QFileInfo(path).isSymLink())
+            return fail(not_regular(real) + QStringLiteral(", он оставлен как есть"),
+                        not_regular(real));
+        if (!set_aside(real, texts)) return;
+        unreadable = false;
+    }
 
     // A temporary file in the same folder, renamed into place only when
     // the whole list is written: a crash, a kill, a full disk or a value that
     // JSON cannot hold leaves the old file as it was.
-    // A folder standing at the path must go first: no file opens over it.
-    if (unreadable && QFileInfo(path).isDir()) {
-        if (!set_aside(path, texts)) return;
-        unreadable = false;
+    QSaveFile file(real);
+    if (!file.open(QIODevice::WriteOnly)) {
+        const QString why = file.errorString();
+        return fail(QStringLiteral("не удалось открыть %1: %2").arg(native(real), why), why);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("не удалось открыть %1: %2").arg(path, file.errorString()));
     bool written = false;
+    // The system's own reason for the first write that failed: the buffered
+    // device reports some of them as "Unknown error".
+    QString write_error;
     try {
         written = tronvel::json_io::dump_list_to(
             list, tronvel::json_io::platform_newline(), 1 << 20, [&](std::string& piece) {
                 const qint64 size = static_cast<qint64>(piece.size());
-                return file.write(piece.data(), size) == size;
+                errno = 0;
+                if (file.write(piece.data(), size) == size && file.flush()) return true;
+                write_error = errno ? system_reason() : file.errorString();
+                return false;
             });
     } catch (const std::exception& e) {
         file.cancelWriting();
-        return fail(QString::fromUtf8(e.what()));
+        return fail(QString::fromUtf8(e.what()), QString::fromUtf8(e.what()));
     }
     if (!written) {
-        const QString why = file.errorString();
         file.cancelWriting();
-        return fail(QStringLiteral("ошибка записи %1: %2").arg(path, why));
+        return fail(QStringLiteral("ошибка записи %1: %2").arg(native(real), write_error),
+                    write_error);
     }
 
     if (unreadable) {
-        if (!set_aside(path, texts)) return;  // the temporary file is discarded
+        if (!set_aside(real, texts)) return;  // the temporary file is discarded
         unreadable = false;
     }
-    if (!file.commit())
-        return fail(QStringLiteral("ошибка записи %1: %2").arg(path, file.errorString()));
+    errno = 0;
+    if (!file.commit()) {
+        const QString why = errno ? system_reason() : file.errorString();
+        return fail(QStringLiteral("ошибка записи %1: %2").arg(native(real), why), why);
+    }
 }
 
 bool HistoryManager::set_aside(const QString& path, const ListFile& texts) {
@@ -199,10 +301,11 @@ bool HistoryManager::set_aside(const QString& path, const ListFile& texts) {
 
     QFile file(path);
     if (!file.rename(target)) {
-        logging::error(logging::MAIN,
-                       QString::fromUtf8(texts.save_error) +
-                           QStringLiteral("не удалось переименовать прежний файл %1: %2")
-                               .arg(path, file.errorString()));
+        const QString why = file.errorString();
+        report_save_failure(
+            texts,
+            QStringLiteral("не удалось переименовать прежний файл %1: %2").arg(native(path), why),
+            QStringLiteral("не удалось переименовать прежний файл: ") + why);
         return false;
     }
     logging::warning(logging::MAIN, QString::fromUtf8(texts.set_aside) + native(target));

@@ -44,6 +44,10 @@ public:
     // with the reason on any failure.
     void export_to_excel(const QString& filename);
 
+    // Files larger than this are refused: no list of records comes near it,
+    // and reading on would only fill the memory.
+    static constexpr qint64 MAX_FILE_SIZE = qint64(512) << 20;
+
     void set_clock(Clock clock) { clock_ = std::move(clock); }
     QDateTime now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
 
@@ -53,12 +57,18 @@ public:
     RecordList history;
     RecordList favorites;
 
+signals:
+    // A save that failed, as a line for the status bar: the change is only
+    // in memory now, and the user should know.
+    void save_failed(const QString& message);
+
 private:
     // The texts that differ between the two lists.
     struct ListFile {
         const char* load_error;
         const char* save_error;
         const char* set_aside;
+        const char* status;
     };
     static const ListFile HISTORY_TEXTS;
     static const ListFile FAVORITES_TEXTS;
@@ -67,6 +77,7 @@ private:
     void save_file(const RecordList& list, const QString& path, const ListFile& texts,
                    bool& unreadable);
     bool set_aside(const QString& path, const ListFile& texts);
+    void report_save_failure(const ListFile& texts, const QString& detail, const QString& reason);
 
     Clock clock_;
     // Files that could not be read, or held something else than a list: set

@@ -1,16 +1,19 @@
 #include "history/history_window.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTableWidgetItem>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
@@ -19,8 +22,9 @@
 #include "history/copy_command.h"
 #include "history/export_command.h"
 #include "history/history_manager.h"
-#include "history/message_format.h"
 #include "history/json_io.h"
+#include "history/message_format.h"
+#include "shell/button_style.h"
 
 namespace tronvel {
 
@@ -44,6 +48,9 @@ namespace {
 
 enum Column { DATE, MODULE, DESCRIPTION, RESULT, FAVORITE, ACTIONS, COLUMN_COUNT };
 
+// Set on each row's actions widget: the row it was made for.
+constexpr const char* ROW_PROPERTY = "history_row";
+
 // A missing id stands for null, so that a record without one matches a
 // favourite without one.
 tronvel::Json id_of(const tronvel::Json& record) {
@@ -55,12 +62,9 @@ tronvel::Json id_of(const tronvel::Json& record) {
 // sheet, parsed once, rather than in 200 sheets of their own parsed at every
 // fill; for the buttons the effect is the same, as nothing nearer sets them.
 QString button_rule(const char* name, const char* background, const char* hover, const char* font) {
-    return QStringLiteral(
-               "QPushButton#%1 { background-color: %2; color: white; border: none;"
-               " border-radius: 4px; %4 }"
-               "QPushButton#%1:hover { background-color: %3; }")
-        .arg(QLatin1String(name), QLatin1String(background), QLatin1String(hover),
-             QLatin1String(font));
+    return tronvel::style::filled_button(
+        QStringLiteral("QPushButton#") + QLatin1String(name), background, hover,
+        QStringLiteral("border-radius: 4px; ") + QLatin1String(font));
 }
 
 QString action_button_rules() {
@@ -115,8 +119,8 @@ private:
 
 }  // namespace
 
-HistoryWindow::HistoryWindow(HistoryManager* history_manager, QWidget* parent)
-    : BaseDialog(parent), history_manager(history_manager), parent_window(parent) {
+HistoryWindow::HistoryWindow(HistoryManager* store, QWidget* parent)
+    : BaseDialog(parent), history_manager(store), parent_window(parent) {
     setWindowTitle(QStringLiteral("📜 Вся история расчётов"));
     setMinimumSize(1400, 700);
     setup_ui();
@@ -155,6 +159,10 @@ void HistoryWindow::setup_ui() {
     history_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     history_table->verticalHeader()->setVisible(false);
     history_table->verticalHeader()->setDefaultSectionSize(65);
+    // Tab leaves the table for the row buttons (in row order, see
+    // load_history); Enter on a row opens it.
+    history_table->setTabKeyNavigation(false);
+    history_table->installEventFilter(this);
     history_table->setStyleSheet(
         QStringLiteral(
             "QTableWidget { font-size: 10pt; gridline-color: #c0c0c0; border: 1px solid #c0c0c0;"
@@ -193,6 +201,34 @@ void HistoryWindow::setup_ui() {
     buttons->addWidget(close_btn);
 
     layout->addLayout(buttons);
+
+    // A row button that takes the focus makes its row the current one, so
+    // that the user sees which record it acts on.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !now->parentWidget()) return;
+        const QVariant row = now->parentWidget()->property(ROW_PROPERTY);
+        if (row.isValid() && history_table->cellWidget(row.toInt(), ACTIONS) == now->parentWidget())
+            history_table->setCurrentCell(row.toInt(), DATE);
+    });
+}
+
+bool HistoryWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == history_table && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Kept from the dialog, which would press its default button.
+            open_row(history_table->currentRow());
+            return true;
+        }
+    }
+    return BaseDialog::eventFilter(watched, event);
+}
+
+void HistoryWindow::open_row(int row) {
+    if (row < 0) return;
+    QWidget* actions = history_table->cellWidget(row, ACTIONS);
+    if (!actions) return;  // a row that is not a record
+    if (auto* open = actions->findChild<QPushButton*>(QStringLiteral("row_open"))) open->click();
 }
 
 void HistoryWindow::load_history() {
@@ -233,14 +269,36 @@ void HistoryWindow::load_history() {
         };
         put(DATE, tronvel::shown_field(r, "date"), true);
         put(MODULE, tronvel::shown_field(r, "module"), true);
-        put(DESCRIPTION, tronvel::shown_field(r, "description"), false);
+        const QString description = tronvel::shown_field(r, "description");
+        // Rich text, so that a long description wraps in its tooltip.
+        put(DESCRIPTION, description, false)
+            ->setToolTip(description.isEmpty()
+                             ? QString()
+                             : Qt::convertFromPlainText(description, Qt::WhiteSpaceNormal));
         put(RESULT, tronvel::shown_field(r, "result"), true);
         QTableWidgetItem* mark =
             put(FAVORITE, favorite ? QStringLiteral("⭐ Да") : QStringLiteral("○ Нет"), true);
         if (favorite) mark->setForeground(QBrush(QColor(QStringLiteral("#FFA000"))));
 
-        history_table->setCellWidget(row, ACTIONS, make_actions_widget(record, favorite));
+        QWidget* actions = make_actions_widget(record, favorite);
+        actions->setProperty(ROW_PROPERTY, row);
+        history_table->setCellWidget(row, ACTIONS, actions);
     }
+
+    // Focus order: the table, the row buttons row by row, the button row.
+    QWidget* previous = history_table;
+    for (int row = 0; row < history_table->rowCount(); ++row) {
+        QWidget* actions = history_table->cellWidget(row, ACTIONS);
+        if (!actions) continue;
+        for (QPushButton* button :
+             actions->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+            setTabOrder(previous, button);
+            previous = button;
+        }
+    }
+    setTabOrder(previous, refresh_btn);
+    setTabOrder(refresh_btn, export_btn);
+    setTabOrder(export_btn, close_btn);
 }
 
 QWidget* HistoryWindow::make_actions_widget(const tronvel::Record& calculation, bool favorite) {

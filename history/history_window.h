@@ -52,8 +52,13 @@ public slots:
     void copy_to_max(const tronvel::Record& calculation);
     void export_to_excel();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void setup_ui();
+    // What "📂" on `row` does; nothing for a row that holds no record.
+    void open_row(int row);
     QWidget* make_actions_widget(const tronvel::Record& calculation, bool favorite);
     void refresh_parent_favorites();
 };

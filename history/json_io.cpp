@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "history/number_format.h"
+#include "history/utf8.h"
 
 namespace tronvel::json_io {
 namespace {
@@ -76,16 +77,113 @@ bool overflows(std::string_view text) {
     return exp - static_cast<long long>(first) > 0;
 }
 
+// Whether `text` is a number as JSON writes it.
+bool json_number_syntax(std::string_view t) {
+    size_t i = 0;
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        return i > from;
+    };
+    if (i < t.size() && t[i] == '-') ++i;
+    if (i < t.size() && t[i] == '0')
+        ++i;
+    else if (!digits())
+        return false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (!digits()) return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (!digits()) return false;
+    }
+    return i == t.size();
+}
+
+// Whether a valid number reaches 1e300 or beyond, where the reader gives up
+// ("number too big") although python reads it: as Infinity when it has a
+// point or an exponent, else as the integer it is.
+bool near_double_limit(std::string_view t) {
+    if (t[0] == '-') t.remove_prefix(1);
+    const size_t e = t.find_first_of("eE");
+    const std::string_view mantissa = t.substr(0, e);
+    const std::string_view int_part = mantissa.substr(0, mantissa.find('.'));
+    long long exp = 0;
+    if (e != std::string_view::npos) {
+        std::string_view et = t.substr(e + 1);
+        const bool neg = et[0] == '-';
+        if (et[0] == '+' || et[0] == '-') et.remove_prefix(1);
+        while (et.size() > 1 && et[0] == '0') et.remove_prefix(1);
+        if (et.size() > 15) return !neg;
+        std::from_chars(et.data(), et.data() + et.size(), exp);
+        if (neg) exp = -exp;
+    }
+    // The decimal exponent of the leading digit.
+    long long lead = static_cast<long long>(int_part.size()) - 1;
+    if (int_part == "0") {
+        const std::string_view frac = mantissa.substr(std::min(mantissa.size(), size_t(2)));
+        const size_t first = frac.find_first_not_of('0');
+        lead = first == std::string_view::npos ? 0 : -static_cast<long long>(first) - 1;
+    }
+    return lead + exp >= 300;
+}
+
+// Finds the numbers near or beyond the double limit outside strings and
+// puts "0" and blanks in their place in `buffer`; returns their texts by
+// offset.
+std::unordered_map<size_t, std::string> hide_huge_numbers(char* buffer, size_t size) {
+    std::unordered_map<size_t, std::string> hidden;
+    size_t i = 0;
+    while (i < size) {
+        const char c = buffer[i];
+        if (c == '"') {
+            for (++i; i < size && buffer[i] != '"'; ++i)
+                if (buffer[i] == '\\') ++i;
+            ++i;
+            continue;
+        }
+        const bool starts =
+            (c >= '0' && c <= '9') ||
+            (c == '-' && i + 1 < size && buffer[i + 1] >= '0' && buffer[i + 1] <= '9');
+        if (!starts) {
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < size && std::strchr("0123456789.eE+-", buffer[end]) && buffer[end]) ++end;
+        const std::string_view token(buffer + i, end - i);
+        if (json_number_syntax(token) && near_double_limit(token)) {
+            hidden.emplace(i, std::string(token));
+            buffer[i] = '0';
+            std::memset(buffer + i + 1, ' ', end - i - 1);
+        }
+        i = end;
+    }
+    return hidden;
+}
+
 class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
 public:
     Json root;
     std::string error;  // set when the builder itself stops the parse
 
+    // Numbers hidden from the reader (see hide_huge_numbers), by offset
+    // from `base`.
+    const char* base = nullptr;
+    const std::unordered_map<size_t, std::string>* hidden = nullptr;
+
     bool Null() { return add(Json(nullptr)); }
     bool Bool(bool b) { return add(Json(b)); }
     bool RawNumber(const char* str, rapidjson::SizeType len, bool) {
         Json number;
-        if (!read_number(std::string_view(str, len), number)) return false;
+        std::string_view text(str, len);
+        if (hidden) {
+            auto it = hidden->find(static_cast<size_t>(str - base));
+            if (it != hidden->end()) text = it->second;
+        }
+        if (!read_number(text, number)) return false;
         return add(std::move(number));
     }
     bool String(const char* str, rapidjson::SizeType len, bool) {
@@ -269,28 +367,6 @@ struct EscapeTable {
 };
 constexpr EscapeTable kEscape;
 
-// Length of the well-formed UTF-8 sequence at `p` (RFC 3629: no overlong
-// forms, no surrogates, nothing above U+10FFFF), or 0.
-size_t utf8_length(const unsigned char* p, const unsigned char* end) {
-    const unsigned char c = p[0];
-    const size_t left = static_cast<size_t>(end - p);
-    auto cont = [&](size_t i) { return i < left && (p[i] & 0xC0) == 0x80; };
-    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        if (!cont(1) || !cont(2)) return 0;
-        if (c == 0xE0 && p[1] < 0xA0) return 0;   // overlong
-        if (c == 0xED && p[1] >= 0xA0) return 0;  // surrogate
-        return 3;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        if (!cont(1) || !cont(2) || !cont(3)) return 0;
-        if (c == 0xF0 && p[1] < 0x90) return 0;   // overlong
-        if (c == 0xF4 && p[1] >= 0x90) return 0;  // above U+10FFFF
-        return 4;
-    }
-    return 0;
-}
-
 class Writer {
 public:
     Writer(std::string& out, const char* newline) : out_(out), newline_(newline) {
@@ -458,7 +534,7 @@ private:
                 ++in;
                 continue;
             }
-            const size_t n = utf8_length(in, end);
+            const size_t n = utf8_sequence_length(in, end);
             if (!n)
                 throw std::runtime_error(
                     "текст не в UTF-8 (байт " +
@@ -524,17 +600,31 @@ bool is_numeric(const Json& v) {
 }  // namespace
 
 ParseResult parse(const char* data, size_t size) {
-    Builder builder;
     // NUL-terminated, as the in-place stream reads a NUL byte as its end.
     // Three more: its UTF-8 check takes a lead byte's continuation bytes
     // without looking for the end, so "\"\xF0" at the end reads three past.
     constexpr size_t kPad = 4;
     std::unique_ptr<char[]> copy(new char[size + kPad]);
-    if (size) std::memcpy(copy.get(), data, size);
-    std::memset(copy.get() + size, 0, kPad);
+    std::unordered_map<size_t, std::string> hidden;
+    auto fresh_copy = [&] {
+        if (size) std::memcpy(copy.get(), data, size);
+        std::memset(copy.get() + size, 0, kPad);
+    };
+    fresh_copy();
+    Builder builder;
     rapidjson::InsituStringStream stream(copy.get());
     rapidjson::Reader reader;
-    const rapidjson::ParseResult ok = reader.Parse<kParseFlags>(stream, builder);
+    rapidjson::ParseResult ok = reader.Parse<kParseFlags>(stream, builder);
+    if (!ok && ok.Code() == rapidjson::kParseErrorNumberTooBig) {
+        // Rare: read again with such numbers kept out of the reader's way.
+        fresh_copy();
+        hidden = hide_huge_numbers(copy.get(), size);
+        builder = Builder();
+        builder.base = copy.get();
+        builder.hidden = &hidden;
+        stream = rapidjson::InsituStringStream(copy.get());
+        ok = reader.Parse<kParseFlags>(stream, builder);
+    }
     if (!ok) {
         std::string why = ok.Code() == rapidjson::kParseErrorTermination && !builder.error.empty()
                               ? builder.error

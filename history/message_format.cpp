@@ -24,10 +24,11 @@ std::string fixed_digits(double value, int decimals) {
     char buf[400];
     const auto res =
         std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    std::string out(buf, res.ptr);
-    if (!out.empty() && out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos)
-        out.erase(0, 1);  // "-0.00" says nothing a customer can use
-    return out;
+    // A negative value keeps its sign even when its digits round to zero
+    // (-0.0004 → "-0.000"); only the zero itself, -0.0 from arithmetic
+    // included, is shown without one.
+    if (value == 0.0 && buf[0] == '-') return std::string(buf + 1, res.ptr);
+    return std::string(buf, res.ptr);
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 namespace tronvel::message_format {
 
 // Rounded to `decimals` places from the exact double value, an exact tie to
-// the even digit; no grouping. A value that rounds to zero shows no minus
-// sign. NaN and the infinities show as NaN, Infinity and -Infinity, the
+// the even digit; no grouping. A negative value keeps its minus sign also
+// when it rounds to zero (-0.0004 → -0.000); a zero, -0.0 included, shows
+// none. NaN and the infinities show as NaN, Infinity and -Infinity, the
 // words of the JSON files.
 QString fixed(double value, int decimals);
 

@@ -3,9 +3,6 @@
 // How the shell talks to a module instance: every optional member is probed
 // through the meta-object before use, and a missing one skips its step.
 
-#include "app/logging.h"
-#include "history/record.h"
-
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -14,9 +11,12 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
-
 #include <exception>
 #include <functional>
+
+#include "app/logging.h"
+#include "history/record.h"
+#include "module_host/plugin_loader.h"
 
 namespace tronvel::contract {
 
@@ -27,19 +27,48 @@ inline bool has_property(const QObject* object, const char* name) {
            object->dynamicPropertyNames().contains(QByteArray(name));
 }
 
+// A text member. A getter is module code: one that throws reads as empty
+// (the loader has already refused modules whose getters throw at load).
 inline QString text_property(const QObject* object, const char* name) {
-    return object ? object->property(name).toString() : QString();
+    if (!object) return QString();
+    try {
+        return object->property(name).toString();
+    } catch (...) {
+        return QString();
+    }
 }
 
-inline QString display_name(const QObject* module) { return text_property(module, "display_name"); }
-inline bool has_description(const QObject* module) { return has_property(module, "description"); }
-inline QString description(const QObject* module) { return text_property(module, "description"); }
-inline QString menu_category(const QObject* module) { return text_property(module, "menu_category"); }
+// The value the loader read, for instances it made; the live member else.
+inline QString loaded_text(const QObject* object, const char* loaded, const char* name) {
+    if (object) {
+        const QVariant kept = object->property(loaded);
+        if (kept.isValid()) return kept.toString();
+    }
+    return text_property(object, name);
+}
 
-// A widget-valued member (`window`, `widget`), or null when absent or unset.
+inline QString display_name(const QObject* module) {
+    return loaded_text(module, LOADED_DISPLAY_NAME, "display_name");
+}
+inline bool has_description(const QObject* module) {
+    return has_property(module, "description");
+}
+inline QString description(const QObject* module) {
+    return loaded_text(module, LOADED_DESCRIPTION, "description");
+}
+inline QString menu_category(const QObject* module) {
+    return loaded_text(module, LOADED_MENU_CATEGORY, "menu_category");
+}
+
+// A widget-valued member (`window`, `widget`), or null when absent, unset
+// or when its getter throws.
 inline QWidget* widget_property(const QObject* object, const char* name) {
     if (!has_property(object, name)) return nullptr;
-    return qobject_cast<QWidget*>(object->property(name).value<QObject*>());
+    try {
+        return qobject_cast<QWidget*>(object->property(name).value<QObject*>());
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 inline int method_index(const QObject* object, const char* name, int arguments) {
@@ -97,10 +126,11 @@ inline bool guarded(const QString& module_name, const QString& step, const char*
     } catch (...) {
         why = QStringLiteral("неизвестная ошибка");
     }
-    logging::error(channel, QStringLiteral("Ошибка модуля %1 (%2): %3").arg(module_name, step, why));
-    QMessageBox::critical(box_parent, QStringLiteral("Ошибка"),
-                          QStringLiteral("Модуль %1 завершился с ошибкой (%2):\n%3")
-                              .arg(module_name, step, why));
+    logging::error(channel,
+                   QStringLiteral("Ошибка модуля %1 (%2): %3").arg(module_name, step, why));
+    QMessageBox::critical(
+        box_parent, QStringLiteral("Ошибка"),
+        QStringLiteral("Модуль %1 завершился с ошибкой (%2):\n%3").arg(module_name, step, why));
     return false;
 }
 

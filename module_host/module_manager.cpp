@@ -3,8 +3,10 @@
 #include <tronvel/module_sdk.h>
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
@@ -16,11 +18,16 @@
 #include "app/logging.h"
 #include "app/user_folders.h"
 #include "module_host/module_contract.h"
+#include "module_host/name_elision.h"
 #include "module_host/plugin_loader.h"
 
 using namespace tronvel;
 
 namespace {
+
+// The whole display name of a menu entry whose text may be cut.
+const char* const ENTRY_NAME = "module_name";
+constexpr int MAX_ENTRY_WIDTH = 480;
 
 void log_info(const QString& message) {
     logging::info(logging::MODULE_MANAGER, message);
@@ -32,12 +39,12 @@ QString native(const QString& path) {
 
 }  // namespace
 
-ModuleManager::ModuleManager(QWidget* main_window, const QString& modules_path)
-    : QObject(main_window), main_window(main_window) {
-    this->modules_path = modules_path.isEmpty() ? default_modules_folder() : modules_path;
-    log_info(QStringLiteral("Путь к модулям: ") + native(this->modules_path));
+ModuleManager::ModuleManager(QWidget* host, const QString& folder)
+    : QObject(host), main_window(host) {
+    modules_path = folder.isEmpty() ? default_modules_folder() : folder;
+    log_info(QStringLiteral("Путь к модулям: ") + native(modules_path));
     // A folder that cannot be made is reported by the scan as missing.
-    QDir().mkpath(this->modules_path);
+    QDir().mkpath(modules_path);
 
     calc_menu = host_menu("calc_menu", QStringLiteral("🧮 Калькуляторы"));
     games_menu = host_menu("games_menu", QStringLiteral("🎮 Игры"));
@@ -72,13 +79,57 @@ void ModuleManager::adopt(QObject* instance) {
         instance->setParent(this);
 }
 
+QString ModuleManager::markers_path() const {
+    const QString root = main_window ? main_window->property("script_dir").toString() : QString();
+    if (root.isEmpty()) return QString();
+    return QDir(QDir::fromNativeSeparators(root)).filePath(QStringLiteral("data/module_markers"));
+}
+
+QString ModuleManager::marker_file(const QString& module_file) const {
+    const QString folder = markers_path();
+    if (folder.isEmpty()) return QString();
+    // One marker per plug-in, named after its whole path.
+    const QByteArray key =
+        QCryptographicHash::hash(QFileInfo(module_file).absoluteFilePath().toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(20);
+    return QDir(folder).filePath(QString::fromLatin1(key) + QStringLiteral(".loading"));
+}
+
+QHash<QString, QString> ModuleManager::surviving_markers() const {
+    QHash<QString, QString> out;
+    const QString folder = markers_path();
+    if (folder.isEmpty()) return out;
+    QDirIterator markers(folder, {QStringLiteral("*.loading")}, QDir::Files | QDir::Hidden);
+    while (markers.hasNext()) {
+        const QString marker = markers.next();
+        QFile file(marker);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QString plugin = QString::fromUtf8(file.readAll());
+        file.close();
+        if (QFileInfo(plugin).isFile())
+            out.insert(QFileInfo(plugin).absoluteFilePath(), marker);
+        else
+            QFile::remove(marker);  // the plug-in is gone: nothing left to skip
+    }
+    return out;
+}
+
 int ModuleManager::scan_modules() {
+    // Markers count at the first scan of a run only: a later one is the
+    // user asking to try again.
+    const bool at_start = !scanned_;
+    scanned_ = true;
     if (!QFileInfo(modules_path).isDir()) {
         logging::warning(logging::MODULE_MANAGER,
                          QStringLiteral("Папка modules не найдена: ") + native(modules_path));
         return 0;
     }
     available_modules.clear();
+    skipped_modules.clear();
+    const QHash<QString, QString> crashed =
+        at_start ? surviving_markers() : QHash<QString, QString>();
 
     // The listing's own order, unsorted: the first of two namesakes wins.
     QDirIterator entries(modules_path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -87,6 +138,18 @@ int ModuleManager::scan_modules() {
         if (!entry.isDir()) continue;
         const QFileInfo plugin(QDir(entry.filePath()).filePath(module_file_name()));
         if (!plugin.isFile()) continue;
+        if (crashed.contains(plugin.absoluteFilePath())) {
+            skipped_modules << native(plugin.filePath());
+            logging::warning(
+                logging::MODULE_MANAGER,
+                QStringLiteral("Модуль ") + native(plugin.filePath()) +
+                    QStringLiteral(" пропущен: при прошлом запуске программа аварийно "
+                                   "завершилась во время его загрузки. Чтобы попробовать "
+                                   "снова, нажмите «🔄 Обновить список» в окне "
+                                   "«🧩 "
+                                   "Управление модулями»"));
+            continue;
+        }
         QObject* module = load_single_module(plugin.filePath());
         if (!module) continue;
         const QString name = contract::display_name(module);
@@ -105,8 +168,27 @@ int ModuleManager::scan_modules() {
 }
 
 QObject* ModuleManager::load_single_module(const QString& module_file) {
-    const PluginLoadResult result = load_module_plugin(module_file, main_window);
     const QString path = native(module_file);
+    log_info(QStringLiteral("Загрузка модуля: ") + path);
+
+    // The marker outlives a plug-in that kills the process while it is
+    // loaded or constructed; the next start finds it and skips that one.
+    const QString marker = marker_file(module_file);
+    bool marked = false;
+    if (!marker.isEmpty() && QDir().mkpath(QFileInfo(marker).path())) {
+        QFile file(marker);
+        marked = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                 file.write(QFileInfo(module_file).absoluteFilePath().toUtf8()) >= 0 &&
+                 file.flush();
+    }
+    if (!marker.isEmpty() && !marked) {
+        logging::warning(
+            logging::MODULE_MANAGER,
+            QStringLiteral("Не удалось записать отметку загрузки модуля: ") + native(marker));
+    }
+    const PluginLoadResult result = load_module_plugin(module_file, main_window);
+    if (marked) QFile::remove(marker);
+
     switch (result.failure) {
         case PluginLoadResult::Failure::None:
             adopt(result.instance);
@@ -126,6 +208,11 @@ QObject* ModuleManager::load_single_module(const QString& module_file) {
             break;
     }
     return nullptr;
+}
+
+QString ModuleManager::entry_name(const QAction* entry) {
+    const QVariant name = entry->property(ENTRY_NAME);
+    return name.isValid() ? name.toString() : entry->text();
 }
 
 QMenu* ModuleManager::menu_for(const QObject* module) const {
@@ -149,7 +236,7 @@ void ModuleManager::register_module(QObject* module) {
 
     const QList<QAction*> entries = menu->actions();
     if (std::any_of(entries.begin(), entries.end(),
-                    [&name](const QAction* entry) { return entry->text() == name; })) {
+                    [&name](const QAction* entry) { return entry_name(entry) == name; })) {
         log_info(QStringLiteral("Модуль ") + name + QStringLiteral(" уже есть в меню"));
         return;
     }
@@ -158,8 +245,13 @@ void ModuleManager::register_module(QObject* module) {
         return;
     }
 
-    QAction* entry = menu->addAction(name);
-    if (contract::has_description(module)) entry->setToolTip(contract::description(module));
+    menu->ensurePolished();
+    QAction* entry = menu->addAction(elided_name(name, menu->font(), MAX_ENTRY_WIDTH));
+    entry->setProperty(ENTRY_NAME, name);
+    QStringList tip;
+    if (entry->text() != name) tip << name;
+    if (contract::has_description(module)) tip << contract::description(module);
+    if (!tip.isEmpty()) entry->setToolTip(tip.join(QLatin1Char('\n')));
     QPointer<QObject> target(module);
     QWidget* box_parent = main_window;
     connect(entry, &QAction::triggered, this, [target, name, box_parent] {

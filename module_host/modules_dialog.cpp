@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -13,6 +15,8 @@
 
 #include "module_host/module_contract.h"
 #include "module_host/module_manager.h"
+#include "shell/button_style.h"
+#include "module_host/name_elision.h"
 
 using namespace tronvel;
 
@@ -21,6 +25,11 @@ namespace {
 ModuleManager* manager_of(QWidget* main_window) {
     return host_member<ModuleManager>(main_window, "module_manager");
 }
+
+// What a row's check box may take of the fixed-size dialog's width.
+constexpr int MAX_BOX_TEXT_WIDTH = 460;
+// The width the line about skipped plug-ins wraps in, within the list.
+constexpr int SKIPPED_TEXT_WIDTH = 520;
 
 const char* const LIST_STYLE =
     "QListWidget { border: 2px solid #c0c0c0; border-radius: 6px; padding: 8px;"
@@ -31,17 +40,15 @@ const char* const LIST_STYLE =
     "QListWidget::item:hover { background: #e8f0fe; border-radius: 4px; }";
 
 QString button_style(const char* colour, const char* hover) {
-    return QStringLiteral(
-               "QPushButton { background-color: %1; color: white; font-size: 10pt;"
-               " font-weight: bold; border: none; border-radius: 5px; padding: 8px 15px; }"
-               "QPushButton:hover { background-color: %2; }")
-        .arg(QLatin1String(colour), QLatin1String(hover));
+    return tronvel::style::filled_button(
+        QStringLiteral("QPushButton"), colour, hover,
+        QStringLiteral(
+            "font-size: 10pt; font-weight: bold; border-radius: 5px; padding: 8px 15px;"));
 }
 
 }  // namespace
 
-ModulesDialog::ModulesDialog(QWidget* main_window)
-    : BaseDialog(main_window), main_window(main_window) {
+ModulesDialog::ModulesDialog(QWidget* host) : BaseDialog(host), main_window(host) {
     setWindowTitle(QStringLiteral("🧩 Управление модулями"));
     setFixedSize(600, 500);
     setup_ui();
@@ -90,21 +97,59 @@ void ModulesDialog::setup_ui() {
 
 void ModulesDialog::load_modules() {
     modules_list->clear();
+    skipped_label = nullptr;
     ModuleManager* manager = manager_of(main_window);
     if (!manager) return;
+    show_skipped(manager->skipped_modules);
     for (QObject* module : manager->available_modules) {
         const QString name = contract::display_name(module);
         auto* box = new QCheckBox(name);
         box->setChecked(manager->find_active(name) != nullptr);
-        if (contract::has_description(module)) box->setToolTip(contract::description(module));
         box->setProperty("module", QVariant::fromValue<QObject*>(module));
         // Connected only now, so that filling the list toggles nothing.
         connect(box, &QCheckBox::stateChanged, this, &ModulesDialog::on_module_toggled);
 
         auto* item = new QListWidgetItem(modules_list);
-        item->setSizeHint(QSize(box->sizeHint().width(), 55));
         modules_list->setItemWidget(item, box);
+        // Measured in the font the list gives it.
+        box->ensurePolished();
+        box->setText(elided_name(name, box->font(), MAX_BOX_TEXT_WIDTH));
+        QStringList tip;
+        if (box->text() != name) tip << name;
+        if (contract::has_description(module)) tip << contract::description(module);
+        if (!tip.isEmpty()) box->setToolTip(tip.join(QLatin1Char('\n')));
+        item->setSizeHint(QSize(box->sizeHint().width(), 55));
     }
+}
+
+void ModulesDialog::show_skipped(const QStringList& plugin_files) {
+    if (plugin_files.isEmpty()) return;
+    QStringList folders;
+    for (const QString& file : plugin_files)
+        folders << QStringLiteral("«") + QFileInfo(file).dir().dirName() + QStringLiteral("»");
+    const QString lead = plugin_files.size() == 1
+                             ? QStringLiteral("⚠️ Модуль %1 пропущен")
+                             : QStringLiteral("⚠️ Модули %1 пропущены");
+    skipped_label = new QLabel(
+        lead.arg(folders.join(QStringLiteral(", "))) +
+        QStringLiteral(": при прошлом запуске программа аварийно завершилась во время загрузки. "
+                       "Нажмите «🔄 Обновить список», чтобы попробовать снова."));
+    skipped_label->setObjectName(QStringLiteral("skipped_label"));
+    skipped_label->setWordWrap(true);
+    skipped_label->setStyleSheet(
+        QStringLiteral("background-color: #fff3cd; border: 1px solid #FFA000; border-radius: 5px;"
+                       " padding: 6px; color: #1a2a3a; font-size: 10pt;"));
+    skipped_label->setToolTip(plugin_files.join(QLatin1Char('\n')));
+
+    // The first row of the list: the dialog's fixed height leaves no room
+    // for a line of its own beside the list.
+    auto* item = new QListWidgetItem(modules_list);
+    item->setFlags(Qt::ItemIsEnabled);
+    modules_list->setItemWidget(item, skipped_label);
+    skipped_label->ensurePolished();
+    // The list's item rule pads each row by 14 px above and below.
+    item->setSizeHint(
+        QSize(SKIPPED_TEXT_WIDTH, skipped_label->heightForWidth(SKIPPED_TEXT_WIDTH) + 2 * 14 + 4));
 }
 
 void ModulesDialog::on_module_toggled(int state) {
@@ -123,7 +168,7 @@ void ModulesDialog::on_module_toggled(int state) {
         // The menu the registration chose for that very instance.
         if (QMenu* menu = manager->menu_for(active)) {
             for (QAction* entry : menu->actions()) {
-                if (entry->text() == name) {
+                if (ModuleManager::entry_name(entry) == name) {
                     menu->removeAction(entry);
                     delete entry;
                     break;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QStringList>
+
 #include "shell/base_dialog.h"
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -10,9 +13,13 @@ class ModulesDialog : public BaseDialog {
     Q_OBJECT
 
 public:
-    explicit ModulesDialog(QWidget* main_window);
+    explicit ModulesDialog(QWidget* host);
 
     QWidget* main_window = nullptr;
+    // The list's first row while the manager has skipped plug-ins that
+    // crashed the program at an earlier start, telling the user how to try
+    // them again; null otherwise.
+    QLabel* skipped_label = nullptr;
     QListWidget* modules_list = nullptr;
     QPushButton* refresh_btn = nullptr;
     QPushButton* close_btn = nullptr;
@@ -24,4 +31,5 @@ public slots:
 
 private:
     void setup_ui();
+    void show_skipped(const QStringList& plugin_files);
 };

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace tronvel {
 
@@ -56,6 +57,7 @@ const QMetaObject* pick_module_class(QList<const QMetaObject*> classes) {
 PluginLoadResult load_module_plugin(const QString& path, QObject* host) {
     try {
         QPluginLoader loader(path);
+        loader.setLoadHints(QLibrary::ResolveAllSymbolsHint);
         const QString refusal = metadata_refusal(loader);
         if (!refusal.isEmpty()) return failed(Failure::NotAPlugin, refusal);
 
@@ -69,7 +71,7 @@ PluginLoadResult load_module_plugin(const QString& path, QObject* host) {
         const QMetaObject* module_class = pick_module_class(library->module_classes());
         if (!module_class) return failed(Failure::NoModuleClass, QString());
 
-        QObject* instance = module_class->newInstance(Q_ARG(QObject*, host));
+        std::unique_ptr<QObject> instance(module_class->newInstance(Q_ARG(QObject*, host)));
         if (!instance) {
             return failed(Failure::Error,
                           QStringLiteral("у класса %1 нет конструктора Q_INVOKABLE %1(QObject*)")
@@ -79,8 +81,14 @@ PluginLoadResult load_module_plugin(const QString& path, QObject* host) {
             !instance->dynamicPropertyNames().contains("menu_category")) {
             instance->setProperty("menu_category", QStringLiteral("calculators"));
         }
+        // Still inside the guard: a throwing getter refuses the module here
+        // instead of breaking every later scan, card and menu.
+        instance->setProperty(LOADED_DISPLAY_NAME, instance->property("display_name").toString());
+        if (instance->metaObject()->indexOfProperty("description") >= 0)
+            instance->setProperty(LOADED_DESCRIPTION, instance->property("description").toString());
+        instance->setProperty(LOADED_MENU_CATEGORY, instance->property("menu_category").toString());
         PluginLoadResult result;
-        result.instance = instance;
+        result.instance = instance.release();
         return result;
     } catch (const std::exception& e) {
         return failed(Failure::Error, QString::fromUtf8(e.what()));

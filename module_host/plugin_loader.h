@@ -38,9 +38,18 @@ inline QString module_file_name() {
 // name that declares a `display_name` property; null when none does.
 const QMetaObject* pick_module_class(QList<const QMetaObject*> classes);
 
-// Loads `path` and constructs its module class with `host` as the one
-// argument. A new instance at every call; its menu_category is set to
-// "calculators" as a dynamic property when it has none. Never throws. The
+// The texts of a loaded instance, read once inside the loader's guard and
+// kept on it as dynamic properties: a getter is module code and may throw,
+// so the shell never calls it again (see contract::display_name).
+inline constexpr const char* LOADED_DISPLAY_NAME = "_tronvel_display_name";
+inline constexpr const char* LOADED_DESCRIPTION = "_tronvel_description";
+inline constexpr const char* LOADED_MENU_CATEGORY = "_tronvel_menu_category";
+
+// Loads `path` with every symbol resolved at once (a missing one is a load
+// failure, not a crash at its first call) and constructs its module class
+// with `host` as the one argument. A new instance at every call; its
+// menu_category is set to "calculators" as a dynamic property when it has
+// none. Never throws: a constructor or getter that throws is an Error. The
 // library is never unloaded: instances live on code that must stay mapped.
 PluginLoadResult load_module_plugin(const QString& path, QObject* host);
 

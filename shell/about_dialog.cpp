@@ -4,11 +4,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "app/settings.h"
+#include "shell/button_style.h"
+#include "shell/document_page.h"
 #include "shell/icon.h"
 
 namespace {
@@ -44,13 +44,6 @@ const char* const ABOUT_TEMPLATE = R"html(<table width="100%">
 <hr>
 <p style="text-align: center; color: #666;">{{FOOTER}}</p>)html";
 
-// The template's line breaks between tags only lay the source out; the
-// viewer would keep them as stray blanks at the ends of blocks.
-QString page(const char* html) {
-    static const QRegularExpression between_tags(QStringLiteral(">\\s*\\n\\s*<"));
-    return QString::fromUtf8(html).replace(between_tags, QStringLiteral("><"));
-}
-
 }  // namespace
 
 AboutDialog::AboutDialog(QWidget* parent) : BaseDialog(parent) {
@@ -68,17 +61,7 @@ QString AboutDialog::support_contact() {
 }
 
 QString AboutDialog::document() {
-    namespace s = tronvel::settings;
-    // Settings are text, not markup: escaped so that no value can break the page.
-    const QString community_url = s::community_url().toHtmlEscaped();
-    return page(ABOUT_TEMPLATE)
-        .replace(QLatin1String("{{DEVELOPER}}"), developer_contact().toHtmlEscaped())
-        .replace(QLatin1String("{{SUPPORT}}"), support_contact().toHtmlEscaped())
-        .replace(QLatin1String("{{SITE_URL}}"), s::site_url().toHtmlEscaped())
-        .replace(QLatin1String("{{SITE}}"), s::site_address().toHtmlEscaped())
-        .replace(QLatin1String("{{COMMUNITY_URL}}"), community_url)
-        .replace(QLatin1String("{{COMMUNITY}}"), community_url)
-        .replace(QLatin1String("{{FOOTER}}"), s::maker_notice().toHtmlEscaped());
+    return tronvel::document_page(ABOUT_TEMPLATE);
 }
 
 void AboutDialog::setup_ui() {
@@ -121,9 +104,9 @@ void AboutDialog::setup_ui() {
     ok->setText(QStringLiteral("Закрыть"));
     ok->setMinimumHeight(35);
     ok->setMinimumWidth(150);
-    ok->setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: #1976D2; color: white; border: none; border-radius: 5px; "
-        "font-size: 11pt; font-weight: bold; padding: 8px 15px; }"
-        "QPushButton:hover { background-color: #1565C0; }"));
+    ok->setStyleSheet(tronvel::style::filled_button(
+        QStringLiteral("QPushButton"), "#1976D2", "#1565C0",
+        QStringLiteral(
+            "border-radius: 5px; font-size: 11pt; font-weight: bold; padding: 8px 15px;")));
     layout->addWidget(button_box);
 }

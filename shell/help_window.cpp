@@ -3,15 +3,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "app/settings.h"
-#include "shell/about_dialog.h"
+#include "shell/button_style.h"
+#include "shell/document_page.h"
 
 namespace {
 
@@ -284,13 +283,6 @@ kbd { background-color: #f5f5f5; border: 1px solid #ccc; border-radius: 3px; pad
 <b>📢 ВАЖНО!</b> Программа постоянно развивается. Если у вас есть идеи по улучшению
 или вы нашли ошибку — напишите в группу ВК или на сайт. Ваши отзывы помогают делать Тронвел лучше!</div>)html";
 
-// The template's line breaks between tags only lay the source out; the
-// viewer would keep them as stray blanks at the ends of blocks.
-QString page(const char* html) {
-    static const QRegularExpression between_tags(QStringLiteral(">\\s*\\n\\s*<"));
-    return QString::fromUtf8(html).replace(between_tags, QStringLiteral("><"));
-}
-
 // The rich-text reader puts a heading's anchor on its first UTF-16 unit only,
 // which cuts a leading emoji in two and draws it as two broken glyphs. The
 // second half gets the same anchor, so that the character stays whole.
@@ -321,19 +313,7 @@ HelpWindow::HelpWindow(QWidget* parent) : BaseDialog(parent) {
 }
 
 QString HelpWindow::document() {
-    namespace s = tronvel::settings;
-    // Settings are text, not markup: escaped so that no value can break the page.
-    const QString site_url = s::site_url().toHtmlEscaped();
-    const QString community_url = s::community_url().toHtmlEscaped();
-    return page(HELP_TEMPLATE)
-        .replace(QLatin1String("{{LIBRARY}}"), s::spreadsheet_library().toHtmlEscaped())
-        .replace(QLatin1String("{{INSTALL}}"), s::spreadsheet_install_command().toHtmlEscaped())
-        .replace(QLatin1String("{{DEVELOPER}}"), AboutDialog::developer_contact().toHtmlEscaped())
-        .replace(QLatin1String("{{SUPPORT}}"), AboutDialog::support_contact().toHtmlEscaped())
-        .replace(QLatin1String("{{SITE_URL}}"), site_url)
-        .replace(QLatin1String("{{SITE}}"), s::site_address().toHtmlEscaped())
-        .replace(QLatin1String("{{COMMUNITY_URL}}"), community_url)
-        .replace(QLatin1String("{{COMMUNITY}}"), community_url);
+    return tronvel::document_page(HELP_TEMPLATE);
 }
 
 void HelpWindow::setup_ui() {
@@ -362,10 +342,10 @@ void HelpWindow::setup_ui() {
     close_button = new QPushButton(QStringLiteral("📚 Закрыть справку"), this);
     close_button->setMinimumHeight(40);
     close_button->setMinimumWidth(200);
-    close_button->setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: #1976D2; color: white; border: none; border-radius: 5px; "
-        "font-size: 12pt; font-weight: bold; padding: 10px 20px; }"
-        "QPushButton:hover { background-color: #1565C0; }"));
+    close_button->setStyleSheet(tronvel::style::filled_button(
+        QStringLiteral("QPushButton"), "#1976D2", "#1565C0",
+        QStringLiteral(
+            "border-radius: 5px; font-size: 12pt; font-weight: bold; padding: 10px 20px;")));
     connect(close_button, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(close_button);
     layout->addLayout(buttons);

@@ -19,6 +19,8 @@
 #include "app/settings.h"
 #include "history/favorites_widget.h"
 #include "module_host/module_contract.h"
+#include "shell/button_style.h"
+#include "module_host/name_elision.h"
 #include "shell/icon.h"
 #include "shell/main_window.h"
 
@@ -34,14 +36,12 @@ const QString CARD_STYLE = QStringLiteral(
     "QFrame { background-color: white; border: 1px solid #1976D2; border-radius: 10px;"
     " margin: 5px; padding: 15px; }"
     "QFrame:hover { background-color: #f5f5f5; border: 2px solid #FFA000; }");
-const QString GAME_BUTTON_STYLE = QStringLiteral(
-    "QPushButton { background-color: #FFA000; color: white; border: none; border-radius: 5px;"
-    " font-size: 11pt; font-weight: bold; padding: 8px; margin-top: 5px; }"
-    "QPushButton:hover { background-color: #FF8F00; }");
-const QString BUTTON_STYLE = QStringLiteral(
-    "QPushButton { background-color: #1976D2; color: white; border: none; border-radius: 5px;"
-    " font-size: 11pt; font-weight: bold; padding: 8px; margin-top: 5px; }"
-    "QPushButton:hover { background-color: #1565C0; }");
+const QString LAUNCH_BUTTON_LOOK = QStringLiteral(
+    "border-radius: 5px; font-size: 11pt; font-weight: bold; padding: 8px; margin-top: 5px;");
+const QString GAME_BUTTON_STYLE =
+    style::filled_button(QStringLiteral("QPushButton"), "#FFA000", "#FF8F00", LAUNCH_BUTTON_LOOK);
+const QString BUTTON_STYLE =
+    style::filled_button(QStringLiteral("QPushButton"), "#1976D2", "#1565C0", LAUNCH_BUTTON_LOOK);
 
 // A word-wrapped label that remembers its height for the last few widths.
 // QLabel lays its text out again at every height-for-width query, and while the
@@ -115,6 +115,20 @@ QLabel* styled_label(const QString& text, const char* name, const QString& style
     label->setObjectName(QLatin1String(name));
     label->setStyleSheet(style);
     return label;
+}
+
+// The widths a module's name may take on its card.
+constexpr int MAX_ICON_WIDTH = 200;
+constexpr int MAX_TITLE_WIDTH = 600;
+
+// Cuts the label's one-line text to `width` pixels of the font its style
+// sheet gives it; the whole name then goes to the tooltip.
+void elide_to(QLabel* label, int width, const QString& whole_name) {
+    label->ensurePolished();
+    const QString shown = elided_name(label->text(), label->font(), width);
+    if (shown == label->text()) return;
+    label->setText(shown);
+    label->setToolTip(whole_name);
 }
 
 QLabel* wrapped_label(const QString& text, const char* name, const QString& style,
@@ -300,13 +314,17 @@ QFrame* build_module_card(QObject* module, const Launch& launch, QWidget* parent
     auto* layout = new QVBoxLayout(card);
 
     auto* title_row = new QHBoxLayout;
-    title_row->addWidget(
-        styled_label(icon_label_text(name), "card_icon", QStringLiteral("font-size: 24px;"), card));
-    title_row->addWidget(
+    QLabel* icon =
+        styled_label(icon_label_text(name), "card_icon", QStringLiteral("font-size: 24px;"), card);
+    elide_to(icon, MAX_ICON_WIDTH, name);
+    title_row->addWidget(icon);
+    QLabel* title =
         styled_label(name, "card_title",
                      QStringLiteral("font-size: 16px; font-weight: bold; color: %1;")
                          .arg(game ? QStringLiteral("#FFA000") : QStringLiteral("#1976D2")),
-                     card));
+                     card);
+    elide_to(title, MAX_TITLE_WIDTH, name);
+    title_row->addWidget(title);
     title_row->addStretch();
     layout->addLayout(title_row);
 
@@ -331,6 +349,12 @@ QFrame* build_module_card(QObject* module, const Launch& launch, QWidget* parent
     button->setObjectName(QStringLiteral("card_launch"));
     button->setMinimumHeight(35);
     button->setStyleSheet(game ? GAME_BUTTON_STYLE : BUTTON_STYLE);
+    button->ensurePolished();
+    const QString shown = elided_name(button->text(), button->font(), MAX_TITLE_WIDTH);
+    if (shown != button->text()) {
+        button->setText(shown);
+        button->setToolTip(name);
+    }
     // The card may outlive its module object (a rescan replaces them).
     QPointer<QObject> own(module);
     QObject::connect(button, &QPushButton::clicked, card, [launch, own, name] {

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPalette>
@@ -44,6 +45,8 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
     create_menu();
     create_toolbar();
     create_status_bar();
+    connect(history_manager, &HistoryManager::save_failed, status_bar,
+            [this](const QString& text) { status_bar->showMessage(text, 10000); });
 
     module_manager = new ModuleManager(this, modules_path);
 
@@ -150,7 +153,9 @@ void MainWindow::create_status_bar() {
 }
 
 void MainWindow::update_time() {
-    time_label->setText(QStringLiteral("  ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
+    // The C locale's digits, whatever the desktop's locale writes.
+    time_label->setText(QStringLiteral("  ") +
+                        QLocale::c().toString(QTime::currentTime(), QStringLiteral("HH:mm:ss")) +
                         QStringLiteral("  "));
 }
 
@@ -173,7 +178,9 @@ void MainWindow::apply_style() {
         "QToolBar { background-color: #f0f0f0; border-bottom: 1px solid #c0c0c0; }"
         "QPushButton { background-color: #e0e0e0; border: 1px solid #a0a0a0; border-radius: 4px;"
         " padding: 5px 10px; }"
-        "QPushButton:hover { background-color: #d0d0d0; }"));
+        "QPushButton:hover { background-color: #d0d0d0; }"
+        // One pixel more frame on focus, one less padding: the text stays put.
+        "QPushButton:focus { border: 2px solid #0D47A1; padding: 4px 9px; }"));
 }
 
 void MainWindow::toggle_toolbar(bool visible) { toolbar->setVisible(visible); }

@@ -66,7 +66,8 @@ void TestCustomerMessage::number_formats_data() {
     QTest::newRow("money just below the tie") << "money" << 2.675 << "2.67";
     QTest::newRow("money just above the tie") << "money" << 999.995 << "1,000.00";
     QTest::newRow("money negative zero") << "money" << -0.0 << "0.00";
-    QTest::newRow("money rounds to zero") << "money" << -0.001 << "0.00";
+    QTest::newRow("money negative rounds to zero") << "money" << -0.001 << "-0.00";
+    QTest::newRow("money zero from arithmetic") << "money" << -1.0 * 0.0 << "0.00";
     QTest::newRow("money NaN") << "money" << std::nan("") << "NaN";
     QTest::newRow("money infinity") << "money" << inf << "Infinity";
     QTest::newRow("money minus infinity") << "money" << -inf << "-Infinity";
@@ -76,7 +77,8 @@ void TestCustomerMessage::number_formats_data() {
     QTest::newRow("one tie to even") << "1" << 0.25 << "0.2";
     QTest::newRow("one just above the tie") << "1" << 0.05 << "0.1";
     QTest::newRow("one negative") << "1" << -12.34 << "-12.3";
-    QTest::newRow("one negative to zero") << "1" << -0.04 << "0.0";
+    QTest::newRow("one negative to zero") << "1" << -0.04 << "-0.0";
+    QTest::newRow("one negative zero") << "1" << -0.0 << "0.0";
     QTest::newRow("one NaN") << "1" << std::nan("") << "NaN";
 
     QTest::newRow("two pads") << "2" << 12.5 << "12.50";
@@ -89,6 +91,8 @@ void TestCustomerMessage::number_formats_data() {
     QTest::newRow("three tie to even") << "3" << 2.0625 << "2.062";
     QTest::newRow("three below the tie") << "3" << 1.0005 << "1.000";
     QTest::newRow("three negative") << "3" << -1.6 << "-1.600";
+    QTest::newRow("three small negative") << "3" << -0.0004 << "-0.000";
+    QTest::newRow("three smallest negative") << "3" << -5e-324 << "-0.000";
 }
 
 void TestCustomerMessage::number_formats() {

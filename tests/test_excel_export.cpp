@@ -5,19 +5,26 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "app/settings.h"
 #include "history/history_manager.h"
 #include "history/json_io.h"
+#include "history/workbook_check.h"
 #include "support/test_support.h"
+#include "support/tmpfs_mount.h"
 
 #ifdef Q_OS_UNIX
-#include <unistd.h>  // geteuid
+#include <sys/stat.h>  // mkfifo
+#include <unistd.h>    // geteuid
 #endif
 
 using tronvel::Json;
@@ -360,6 +367,9 @@ private slots:
             << two << QByteArray("[]") << "history"
             << "description" << QByteArray(("\"" + std::string(32766, 'y') + "🚚\"").c_str())
             << false << QStringList{"Описание", "32767"};
+        QTest::newRow("integer beyond a double in a favourite")
+            << two << QByteArray(R"([{"id":"1"}])") << "favorite"
+            << "result" << QByteArray("400 digits") << true << QStringList{"Результат", "400"};
         QTest::newRow("bytes that are not UTF-8")
             << two << QByteArray("[]") << "history"
             << "module" << QByteArray("bad utf-8") << false << QStringList{"UTF-8"};
@@ -381,6 +391,8 @@ private slots:
         Json& target = bad == "history" ? *store.history.back() : *store.favorites.back();
         if (value == "nan")
             target[key.toStdString()] = std::nan("");
+        else if (value == "400 digits")
+            target[key.toStdString()] = tronvel::json_io::make_big_integer(std::string(400, '9'));
         else if (value == "bad utf-8")
             target[key.toStdString()] = std::string("a\xff\xfe");
         else
@@ -458,6 +470,215 @@ private slots:
         } else {
             QVERIFY(!QFileInfo::exists(path));
         }
+    }
+
+    // What may not be replaced is refused before anything is written.
+    void refused_targets_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("in_message");
+        QTest::newRow("read-only file") << "read-only"
+                                        << "только для чтения";
+        QTest::newRow("named pipe") << "fifo"
+                                    << "не обычный файл";
+    }
+    void refused_targets() {
+        QFETCH(QString, kind);
+        QFETCH(QString, in_message);
+        test_support::TempHome home;
+        HistoryManager store;
+        store.history = records(R"([{"id":"1"}])");
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("book.xlsx"));
+        if (kind == "read-only") {
+            write_bytes(path, "old");
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        } else {
+#ifdef Q_OS_UNIX
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#else
+            QSKIP("no named pipes here");
+#endif
+        }
+        QString message;
+        try {
+            store.export_to_excel(path);
+        } catch (const std::runtime_error& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(message.contains(in_message), qPrintable(message));
+        if (kind == "read-only") QCOMPARE(read_bytes(path), QByteArray("old"));
+        QCOMPARE(
+            QDir(out.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("book.xlsx")});
+    }
+
+    // A link to a workbook elsewhere: that workbook is replaced where it
+    // lies, and the link stays a link.
+    void linked_target() {
+#ifndef Q_OS_UNIX
+        QSKIP("symbolic links need a Unix system here");
+#endif
+        test_support::TempHome home;
+        HistoryManager store;
+        store.history = records(R"([{"id":"new"}])");
+        QTemporaryDir out, elsewhere;
+        const QString real = elsewhere.filePath(QStringLiteral("real.xlsx"));
+        write_bytes(real, "old");
+        const QString link = out.filePath(QStringLiteral("book.xlsx"));
+        QVERIFY(QFile::link(real, link));
+        store.export_to_excel(link);
+        QCOMPARE(QFileInfo(link).symLinkTarget(), real);
+        READ_BOOK(real, book);
+        QCOMPARE(texts_of_column(book["data"].toArray()[0].toObject(), 5), QStringList{"new"});
+        QCOMPARE(entries(elsewhere.path()), QStringList{QStringLiteral("real.xlsx")});
+        QCOMPARE(entries(out.path()), QStringList{QStringLiteral("book.xlsx")});
+    }
+
+    // The longest name a folder allows still works: temporary names are
+    // short and live in a folder of their own.
+    void long_name() {
+        test_support::TempHome home;
+        HistoryManager store;
+        store.history = records(R"([{"id":"1"}])");
+        store.favorites = records(R"([{"id":"1"}])");
+        QTemporaryDir out;
+        const QString name = QString(117, QChar(0x0436)) + QStringLiteral(".xlsx");  // 239 bytes
+        QCOMPARE(QFile::encodeName(name).size(), 239);
+        const QString path = out.filePath(name);
+        store.export_to_excel(path);
+        READ_BOOK(path, book);
+        QCOMPARE(book["sheets"].toArray().size(), 2);
+        QCOMPARE(entries(out.path()), QStringList{name});
+    }
+
+    // A folder too full for the new workbook: the export fails, the old
+    // workbook stays whole and nothing is left behind.
+    void full_folder() {
+        test_support::TempHome home;
+        HistoryManager store;
+        QTemporaryDir out;
+        test_support::TmpfsMount full(out.path(), 96);
+        if (!full.ok()) QSKIP("cannot mount a tmpfs here (needs root)");
+        const QString path = out.filePath(QStringLiteral("book.xlsx"));
+        store.history = records(R"([{"id":"old"}])");
+        store.export_to_excel(path);
+        const QByteArray before = read_bytes(path);
+        for (int i = 0; i < 3000; ++i)
+            store.history.push_back(tronvel::make_record(Json::object(
+                {{"id", std::to_string(i)},
+                 {"description", "рейс № " + std::to_string(i) + " " + std::string(40, 'x')}})));
+        QString message;
+        try {
+            store.export_to_excel(path);
+        } catch (const std::runtime_error& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                 qPrintable(message));
+        READ_BOOK(path, book);
+        QCOMPARE(read_bytes(path), before);
+        QCOMPARE(texts_of_column(book["data"].toArray()[0].toObject(), 5), QStringList{"old"});
+        QCOMPARE(entries(out.path()), QStringList{QStringLiteral("book.xlsx")});
+    }
+
+    // Leftovers of an export killed earlier go at the next export into the
+    // folder; a live export's folder and lock stay.
+    void leftovers_removed() {
+        test_support::TempHome home;
+        HistoryManager store;
+        QTemporaryDir out;
+        QVERIFY(QDir(out.path()).mkpath(QStringLiteral(".tvx-0badf00d")));
+        write_bytes(out.filePath(QStringLiteral(".tvx-0badf00d/b.xlsx")), "half a workbook");
+        QLockFile live(out.filePath(QStringLiteral(".tvx-11ve0000.lock")));
+        QVERIFY(live.tryLock(0));
+        QVERIFY(QDir(out.path()).mkpath(QStringLiteral(".tvx-11ve0000")));
+        store.export_to_excel(out.filePath(QStringLiteral("book.xlsx")));
+        QCOMPARE(entries(out.path()),
+                 (QStringList{QStringLiteral(".tvx-11ve0000"), QStringLiteral(".tvx-11ve0000.lock"),
+                              QStringLiteral("book.xlsx")}));
+    }
+
+    // Under a comma-decimal locale (as QCoreApplication applies it from the
+    // environment) the workbook still holds numbers a reader takes.
+    void russian_locale() {
+        const std::string previous = std::setlocale(LC_ALL, nullptr);
+        if (!std::setlocale(LC_ALL, "ru_RU.UTF-8"))
+            QSKIP("the ru_RU.UTF-8 locale is not installed");
+        char probe[16];
+        std::snprintf(probe, sizeof probe, "%.1f", 3.5);
+        const bool comma = QByteArray(probe) == "3,5";
+        test_support::TempHome home;
+        HistoryManager store;
+        store.history = records(R"([{"id":"1","result":3.5},{"id":"2","result":-1234567.25},
+                                    {"id":"3","result":1e-7},{"id":"4","result":1500}])");
+        store.favorites = records(R"([{"id":"1","result":0.125}])");
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("ru.xlsx"));
+        QString message;
+        try {
+            store.export_to_excel(path);
+        } catch (const std::runtime_error& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        std::setlocale(LC_ALL, previous.c_str());
+        QVERIFY2(comma, probe);  // the locale really writes a comma
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        READ_BOOK(path, book);
+        const QJsonArray sheets = book["data"].toArray();
+        QVariantList results;
+        for (const auto& row : sheets[0].toObject()["rows"].toArray())
+            results << row.toArray()[3].toObject()["v"].toVariant();
+        QCOMPARE(results, (QVariantList{3.5, -1234567.25, 1e-7, 1500.0}));
+        QCOMPARE(sheets[1].toObject()["rows"].toArray()[0].toArray()[3].toObject()["v"].toDouble(),
+                 0.125);
+    }
+
+    // The read-back check finds what is wrong with a workbook file.
+    void workbook_check_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("sheets");  // names, comma-separated
+        QTest::addColumn<int>("history_rows");
+        QTest::addColumn<bool>("good");
+        QTest::newRow("as written") << ""
+                                    << "История расчётов,Избранное" << 3 << true;
+        QTest::newRow("a row missing") << ""
+                                       << "История расчётов,Избранное" << 4 << false;
+        QTest::newRow("a sheet missing") << ""
+                                         << "История расчётов" << 3 << false;
+        QTest::newRow("sheets in another order") << ""
+                                                 << "Избранное,История расчётов" << 3 << false;
+        QTest::newRow("cut short") << "truncate"
+                                   << "История расчётов,Избранное" << 3 << false;
+        QTest::newRow("a byte changed") << "flip"
+                                        << "История расчётов,Избранное" << 3 << false;
+        QTest::newRow("empty file") << "empty"
+                                    << "История расчётов,Избранное" << 3 << false;
+    }
+    void workbook_check() {
+        QFETCH(QString, damage);
+        QFETCH(QString, sheets);
+        QFETCH(int, history_rows);
+        QFETCH(bool, good);
+        test_support::TempHome home;
+        HistoryManager store;
+        store.history = records(R"([{"id":"1"},{"id":"2"}])");
+        store.favorites = records(R"([{"id":"1"}])");
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("book.xlsx"));
+        store.export_to_excel(path);
+        QByteArray bytes = read_bytes(path);
+        if (damage == "truncate") bytes.chop(bytes.size() / 3);
+        if (damage == "flip") bytes[bytes.size() / 3] = char(bytes[bytes.size() / 3] ^ 0x20);
+        if (damage == "empty") bytes.clear();
+        QFile::remove(path);
+        write_bytes(path, bytes);
+        std::vector<tronvel::ExpectedSheet> expected;
+        for (const QString& name : sheets.split(','))
+            expected.push_back(
+                {name, name == QStringLiteral("Избранное") ? 2u : std::size_t(history_rows)});
+        const QString wrong = tronvel::check_workbook(path, expected);
+        QVERIFY2(wrong.isEmpty() == good, qPrintable(wrong));
     }
 
     // A second export replaces the first one's file whole.

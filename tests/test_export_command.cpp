@@ -1,6 +1,7 @@
 // The export command shared by the main window and the history window.
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -75,16 +76,23 @@ private slots:
     void default_file_name_data() {
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("name");
-        QTest::newRow("afternoon") << EXPORT_TIME << "tronvel_history_20260314_153005.xlsx";
+        QTest::addColumn<QByteArray>("system_locale");
+        const QByteArray c;
+        QTest::newRow("afternoon") << EXPORT_TIME << "tronvel_history_20260314_153005.xlsx" << c;
         QTest::newRow("zero-padded morning") << QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))
-                                             << "tronvel_history_20260102_030405.xlsx";
+                                             << "tronvel_history_20260102_030405.xlsx" << c;
         QTest::newRow("last second of the year")
             << QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59))
-            << "tronvel_history_20251231_235959.xlsx";
+            << "tronvel_history_20251231_235959.xlsx" << c;
+        // A locale with digits of its own still gives a file name of 0 to 9.
+        QTest::newRow("Arabic locale")
+            << EXPORT_TIME << "tronvel_history_20260314_153005.xlsx" << QByteArray("ar_EG.UTF-8");
     }
     void default_file_name() {
         QFETCH(QDateTime, now);
         QFETCH(QString, name);
+        QFETCH(QByteArray, system_locale);
+        TEST_SUPPORT_UNDER_SYSTEM_LOCALE(system_locale);
         QCOMPARE(tronvel::default_export_file_name(now), name);
     }
 
@@ -229,9 +237,15 @@ private slots:
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();
+            // Typed into the file name box, as a user does. selectFile leaves
+            // the box as it is while the box has the focus, and whether it
+            // has it yet depends on when the dialog's window is activated.
+            auto* name_box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name_box);
+            name_box->setText(path);
+            QCOMPARE(dialog->selectedFiles(), QStringList{path});
             box_answerer = answer_box(&box);
+            static_cast<QDialog*>(dialog)->accept();
         });
         tronvel::run_export_command(&store, &window);
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -130,6 +131,22 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    }
+
+    // Every mark of both templates has a value; a misspelt one would stand
+    // in the page as it is.
+    void no_mark_left_data() {
+        QTest::addColumn<bool>("help");
+        QTest::newRow("help") << true;
+        QTest::newRow("about") << false;
+    }
+    void no_mark_left() {
+        QFETCH(bool, help);
+        const QString page = help ? HelpWindow::document() : AboutDialog::document();
+        QVERIFY2(!page.contains(QStringLiteral("{{")) && !page.contains(QStringLiteral("}}")),
+                 qPrintable(page.mid(page.indexOf(QStringLiteral("{{")), 40)));
+        // The layout breaks between tags are gone.
+        QVERIFY(!page.contains(QRegularExpression(QStringLiteral(">\\s*\\n\\s*<"))));
     }
 
     void contents_links_scroll_to_their_sections_data() {

@@ -2,12 +2,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "history/history_manager.h"
 #include "history/json_io.h"
 #include "support/test_support.h"
+#include "support/tmpfs_mount.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using tronvel::Json;
 using tronvel::Record;
@@ -59,6 +68,35 @@ struct Env {
 };
 
 const QByteArray kMarker = "not written since";
+
+// python3's own form of a JSON text, the reference for the files.
+QByteArray python_redump(const QByteArray& text) {
+    QProcess p;
+    p.start(QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, json\n"
+                            "v = json.loads(sys.stdin.buffer.read().decode('utf-8'))\n"
+                            "sys.stdout.buffer.write(json.dumps(v, ensure_ascii=False, "
+                            "indent=2).encode('utf-8'))\n")});
+    p.write(text);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return "python failed";
+    return p.readAllStandardOutput();
+}
+
+// The kind of what stands at `path`, links not followed.
+QString kind_at(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("nothing");
+    if (S_ISLNK(st.st_mode)) return QStringLiteral("link");
+    if (S_ISFIFO(st.st_mode)) return QStringLiteral("fifo");
+    if (S_ISCHR(st.st_mode)) return QStringLiteral("device");
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("folder");
+    if (S_ISREG(st.st_mode)) return QStringLiteral("file");
+#endif
+    return QStringLiteral("other");
+}
 
 }  // namespace
 
@@ -225,6 +263,204 @@ private slots:
         QCOMPARE(file_json(path).size(), size_t(2));
         QCOMPARE(QDir(env.home.data()).entryList({QStringLiteral("*.broken-*")}).size(),
                  name_taken.isEmpty() ? 1 : 2);
+    }
+
+    // A link to a file elsewhere: that file is read, set aside where it lies
+    // and replaced there; the link stays a link to it.
+    void linked_files_data() {
+        QTest::addColumn<QByteArray>("content");  // empty: the target does not exist
+        QTest::addColumn<int>("hops");            // links in a row
+        QTest::newRow("link to a broken file") << QByteArray("[{\"id\": \"old\",") << 1;
+        QTest::newRow("link to a link to a map") << QByteArray("{\"id\": \"old\"}") << 2;
+        QTest::newRow("dangling link") << QByteArray() << 1;
+    }
+    void linked_files() {
+#ifndef Q_OS_UNIX
+        QSKIP("symbolic links need a Unix system here");
+#endif
+        QFETCH(QByteArray, content);
+        QFETCH(int, hops);
+        Env env;
+        QTemporaryDir elsewhere;
+        const QString real = elsewhere.filePath(QStringLiteral("mine.json"));
+        if (!content.isEmpty()) write_file(real, content);
+        QVERIFY(QDir().mkpath(env.home.data()));
+        QString next = real;
+        for (int i = 1; i < hops; ++i) {
+            const QString link = elsewhere.filePath(QStringLiteral("hop%1").arg(i));
+            QVERIFY(QFile::link(next, link));
+            next = link;
+        }
+        QVERIFY(QFile::link(next, env.favorites_path()));
+
+        auto store = env.store();
+        QVERIFY(store->favorites.empty());
+        QVERIFY(QFile::exists(real) == !content.isEmpty());  // loading changes nothing
+        env.log.clear();
+        QVERIFY(store->add_to_favorites(rec(R"({"id": "1"})")));
+
+        QCOMPARE(kind_at(env.favorites_path()), QStringLiteral("link"));
+        QCOMPARE(file_json(real), Json::parse(R"([{"id": "1", "favorite": true}])"));
+        QCOMPARE(file_json(env.favorites_path()), file_json(real));
+        const QString aside = real + QStringLiteral(".broken-20260314-153005");
+        if (content.isEmpty()) {
+            QVERIFY(env.log.messages().isEmpty());
+            QVERIFY(!QFileInfo::exists(aside));
+        } else {
+            QCOMPARE(read_file(aside), content);
+            QCOMPARE(env.log.messages(),
+                     QStringList{QStringLiteral("main - WARNING - Прежний файл избранного "
+                                                "сохранён под именем: ") +
+                                 QDir::toNativeSeparators(aside)});
+        }
+        // Nothing was set aside or left beside the link.
+        QCOMPARE(
+            QDir(env.home.data())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("favorites.json")});
+    }
+
+    // What is no regular file is never read, renamed or replaced: the load
+    // logs and goes on at once, the save refuses and says so.
+    void special_files_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "fifo";
+        QTest::newRow("link to /dev/zero") << "device";
+        QTest::newRow("link to a folder elsewhere") << "folder";
+    }
+    void special_files() {
+#ifndef Q_OS_UNIX
+        QSKIP("pipes and devices need a Unix system here");
+#else
+        QFETCH(QString, kind);
+        Env env;
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir().mkpath(env.home.data()));
+        const QString path = env.favorites_path();
+        QString target;
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            target =
+                kind == QLatin1String("device") ? QStringLiteral("/dev/zero") : elsewhere.path();
+            QVERIFY(QFile::link(target, path));
+        }
+        const QString before = kind_at(path);
+
+        auto store = env.store();
+        QVERIFY(store->favorites.empty());
+        QVERIFY2(env.log.messages().first().startsWith(
+                     QStringLiteral("main - ERROR - Ошибка загрузки избранного: ")) &&
+                     env.log.messages().first().contains(QStringLiteral("не обычный файл")),
+                 qPrintable(env.log.messages().first()));
+
+        QSignalSpy failed(store.get(), &HistoryManager::save_failed);
+        env.log.clear();
+        QVERIFY(store->add_to_favorites(rec(R"({"id": "1"})")));
+        QCOMPARE(store->favorites.size(), size_t(1));  // kept in memory
+        QCOMPARE(env.log.messages().size(), 1);
+        QVERIFY2(env.log.messages()[0].startsWith(
+                     QStringLiteral("main - ERROR - Ошибка сохранения избранного: ")),
+                 qPrintable(env.log.messages()[0]));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(failed[0][0].toString().startsWith(
+            QStringLiteral("⚠️ Не удалось сохранить избранное: ")));
+
+        QCOMPARE(kind_at(path), before);
+        if (!target.isEmpty()) {
+            QCOMPARE(QFileInfo(path).symLinkTarget(), target);
+            QCOMPARE(kind_at(target), kind);
+        }
+        if (kind == QLatin1String("folder")) QVERIFY(QDir(target).isEmpty());
+        QCOMPARE(
+            QDir(env.home.data())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("favorites.json")});
+#endif
+    }
+
+    // A file beyond the size limit is refused unread (a sparse file: no
+    // disk is filled) and set aside whole at the first save.
+    void oversized_file() {
+        Env env;
+        write_file(env.history_path(), "[");
+        {
+            QFile f(env.history_path());
+            QVERIFY(f.resize(HistoryManager::MAX_FILE_SIZE + 1));
+        }
+        auto store = env.store();
+        QVERIFY(store->history.empty());
+        const QString first = env.log.messages().first();
+        QVERIFY2(first.startsWith(QStringLiteral("main - ERROR - Ошибка загрузки истории: ")) &&
+                     first.contains(QStringLiteral("512")),
+                 qPrintable(first));
+        store->add_to_history(rec(R"({"params": 1})"));
+        const QString aside = env.history_path() + QStringLiteral(".broken-20260314-153005");
+        QCOMPARE(QFileInfo(aside).size(), HistoryManager::MAX_FILE_SIZE + 1);
+        QCOMPARE(file_json(env.history_path()).size(), size_t(1));
+    }
+
+    // Numbers beyond a double load as python reads them, and the list saves
+    // back as python writes it.
+    void numbers_beyond_double() {
+        Env env;
+        const QByteArray text =
+            "[{\"id\": \"1\", \"params\": {\"far\": 1e400, \"near\": -1E+400, "
+            "\"long\": " +
+            QByteArray(400, '7') + "}}, {\"id\": \"2\", \"description\": \"Казань\"}]";
+        write_file(env.favorites_path(), text);
+        auto store = env.store();
+        QCOMPARE(store->favorites.size(), size_t(2));
+        QVERIFY(!env.log.messages().join('\n').contains(QStringLiteral("ERROR")));
+        store->save_favorites();
+        const QByteArray python = python_redump(text);
+        QVERIFY2(python.contains("Infinity") && python.contains(QByteArray(400, '7')), python);
+        QCOMPARE(read_file(env.favorites_path()), python);
+    }
+
+    // The data folder removed while the program runs is made again.
+    void data_folder_removed() {
+        Env env;
+        auto store = env.store();
+        QVERIFY(store->add_to_favorites(rec(R"({"id": "1"})")));
+        QVERIFY(QDir(QFileInfo(env.home.data()).path()).removeRecursively());
+        env.log.clear();
+        QVERIFY(store->add_to_favorites(rec(R"({"id": "2"})")));
+        store->add_to_history(rec(R"({"params": 1})"));
+        QVERIFY(env.log.messages().isEmpty());
+        QCOMPARE(file_json(env.favorites_path()).size(), size_t(2));
+        QCOMPARE(file_json(env.history_path()).size(), size_t(1));
+    }
+
+    // A full disk: the system's reason in the log line and the status
+    // message, the old file whole.
+    void full_disk() {
+        Env env;
+        auto store = env.store();
+        test_support::TmpfsMount full(env.home.data(), 64);
+        if (!full.ok()) QSKIP("cannot mount a tmpfs here (needs root)");
+        QVERIFY(store->add_to_favorites(rec(R"({"id": "1"})")));
+        const QByteArray before = read_file(env.favorites_path());
+        QSignalSpy failed(store.get(), &HistoryManager::save_failed);
+        env.log.clear();
+        for (int i = 0; i < 200; ++i)
+            store->favorites.push_back(tronvel::make_record(Json::object(
+                {{"id", std::to_string(i)}, {"description", std::string(1000, 'x')}})));
+        store->save_favorites();
+
+        const QString reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        QCOMPARE(env.log.messages().size(), 1);
+        QVERIFY2(env.log.messages()[0].startsWith(
+                     QStringLiteral("main - ERROR - Ошибка сохранения избранного: ")) &&
+                     env.log.messages()[0].endsWith(reason),
+                 qPrintable(env.log.messages()[0]));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(
+            failed[0][0].toString(),
+            QStringLiteral("⚠️ Не удалось сохранить избранное: ") +
+                reason);
+        QCOMPARE(read_file(env.favorites_path()), before);
+        QCOMPARE(QDir(env.home.data()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
     // Each add either goes in first, stamped and saved, or is dropped
@@ -449,7 +685,7 @@ private slots:
     void removal() {
         QFETCH(QByteArray, loaded);
         QFETCH(QByteArray, expected);
-        for (const QString which : {QStringLiteral("history"), QStringLiteral("favorites")}) {
+        for (const QString& which : {QStringLiteral("history"), QStringLiteral("favorites")}) {
             Env env;
             write_file(env.history_path(), loaded);
             write_file(env.favorites_path(), loaded);
@@ -488,7 +724,8 @@ private slots:
         Env env;
         auto store = env.store();
         store->add_to_history(
-            rec("{\"module\": \"🚛 Вельтран\", \"description\": \"Москва — Казань ❤️\", "
+            rec("{\"module\": \"🚛 Вельтран\", \"description\": \"Москва — Казань "
+                "❤️\", "
                 "\"params\": "
                 "{\"distance\": 700.0, \"trips\": 3, \"note\": \"\\\"в кавычках\\\"\\n\", "
                 "\"stops\": [], "

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QtTest>
 
 #include "app/settings.h"
@@ -87,6 +88,12 @@ private slots:
     void record_without_id_cannot_be_removed();
     void open_closes_before_emitting();
     void copy_uses_bound_record_not_selection();
+    void row_buttons_in_focus_order_data();
+    void row_buttons_in_focus_order();
+    void enter_opens_a_row_data();
+    void enter_opens_a_row();
+    void focus_frame_on_row_buttons();
+    void description_tooltip_holds_the_whole_text();
 };
 
 void TestHistoryWindow::window_shape() {
@@ -546,6 +553,144 @@ void TestHistoryWindow::copy_uses_bound_record_not_selection() {
 
     QCOMPARE(QGuiApplication::clipboard()->text(), second);
     QVERIFY(box.seen);
+}
+
+namespace {
+
+// Shows the window and makes it the active one, so that focus and key
+// presses reach its widgets as they would on a desktop.
+void show_active(QWidget& window) {
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    QTRY_VERIFY(window.isActiveWindow());
+}
+
+}  // namespace
+
+void TestHistoryWindow::row_buttons_in_focus_order_data() {
+    QTest::addColumn<bool>("reload");
+    QTest::newRow("first fill") << false;
+    // Refilled rows get new buttons, made after the button row.
+    QTest::newRow("after a reload") << true;
+}
+
+void TestHistoryWindow::row_buttons_in_focus_order() {
+    QFETCH(bool, reload);
+    test_support::TempHome home;
+    HistoryManager store;
+    store.history = records(R"([{"id": "1"}, 7, {"id": "3"}])");
+    HistoryWindow window(&store);
+    show_active(window);
+    if (reload) {
+        window.load_history();
+        flush_deferred_deletes();
+    }
+    window.history_table->setFocus();
+    QTRY_VERIFY(window.history_table->hasFocus());
+
+    // Tab from the table: four buttons of row 0, four of row 2 (row 1 holds
+    // no record), then the button row.
+    QList<QWidget*> expected;
+    QList<int> rows;
+    for (int row : {0, 2})
+        for (int position = 0; position < 4; ++position) {
+            expected << action(window, row, position);
+            rows << row;
+        }
+    expected << window.refresh_btn << window.export_btn << window.close_btn;
+    if (!window.export_btn->isEnabled()) expected.removeOne(window.export_btn);
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), expected[i]);
+        // The focused button's row is the current one.
+        if (i < rows.size()) QCOMPARE(window.history_table->currentRow(), rows[i]);
+    }
+}
+
+void TestHistoryWindow::enter_opens_a_row_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("on_button");  // the key goes to the row's "📂", else to the table
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Return on the table") << 2 << int(Qt::Key_Return) << false << true;
+    QTest::newRow("keypad Enter on the table") << 0 << int(Qt::Key_Enter) << false << true;
+    QTest::newRow("Return on the focused open button") << 2 << int(Qt::Key_Return) << true << true;
+    QTest::newRow("row without a record") << 1 << int(Qt::Key_Return) << false << false;
+}
+
+void TestHistoryWindow::enter_opens_a_row() {
+    QFETCH(int, row);
+    QFETCH(int, key);
+    QFETCH(bool, on_button);
+    QFETCH(bool, opens);
+    test_support::TempHome home;
+    HistoryManager store;
+    store.history = records(R"([{"id": "1"}, "not a record", {"id": "3"}])");
+    FakeMainWindow main;
+    HistoryWindow window(&store, &main.window);
+
+    QList<Record> received;
+    connect(&window, &HistoryWindow::calculation_selected, this,
+            [&](const Record& r) { received << r; });
+    bool still_open = false;
+    test_support::ModalAnswerer user([&](QWidget* w) {
+        QCOMPARE(w, &window);
+        QApplication::setActiveWindow(&window);
+        QTRY_VERIFY(window.isActiveWindow());
+        window.history_table->setCurrentCell(row, 0);
+        QWidget* target = window.history_table;
+        if (on_button) target = action(window, row, 0);
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        QTest::keyClick(target, Qt::Key(key));
+        still_open = window.isVisible();
+        if (still_open) window.reject();
+    });
+    const int result = window.exec();
+
+    QVERIFY(user.seen());
+    QCOMPARE(still_open, !opens);
+    QCOMPARE(result, int(opens ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(received.size(), opens ? 1 : 0);
+    if (opens) QCOMPARE(received[0].get(), store.history[row].get());
+}
+
+// A filled row button shows a dark frame while it has the focus.
+void TestHistoryWindow::focus_frame_on_row_buttons() {
+    test_support::TempHome home;
+    HistoryManager store;
+    store.history = records(R"([{"id": "1"}])");
+    HistoryWindow window(&store);
+    show_active(window);
+    const QColor frame(QStringLiteral("#1a2a3a"));
+    for (int position = 0; position < 4; ++position) {
+        QPushButton* button = action(window, 0, position);
+        const auto edge = [button] {
+            return button->grab().toImage().pixelColor(0, button->height() / 2);
+        };
+        QVERIFY(edge() != frame);
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+        QCOMPARE(edge().name(), frame.name());
+    }
+}
+
+void TestHistoryWindow::description_tooltip_holds_the_whole_text() {
+    test_support::TempHome home;
+    HistoryManager store;
+    const QString long_text = QStringLiteral("Щебень 75 т, карьер → Арти; ").repeated(20) +
+                              QStringLiteral("\nвторая строка <b>не разметка</b> & конец");
+    store.history = records(R"([{"id": "1"}, {"id": "2", "description": ""}])");
+    (*store.history[0])["description"] = long_text.toStdString();
+    HistoryWindow window(&store);
+
+    const QString tip = window.history_table->item(0, 2)->toolTip();
+    QVERIFY(Qt::mightBeRichText(tip));  // so that it wraps
+    QTextDocument shown;
+    shown.setHtml(tip);
+    QCOMPARE(shown.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n')), long_text);
+    QVERIFY(window.history_table->item(1, 2)->toolTip().isEmpty());
 }
 
 QTEST_MAIN(TestHistoryWindow)

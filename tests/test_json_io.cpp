@@ -349,6 +349,15 @@ private slots:
                                   << QByteArray("[\n  Infinity,\n  -Infinity\n]");
         QTest::newRow("underflow")
             << QByteArray("[1e-400, -0.000001e-999]") << QByteArray("[\n  0.0,\n  -0.0\n]");
+        // Where the reader itself gives up: python reads these all the same.
+        QTest::newRow("beyond the double range")
+            << QByteArray("[1e400, -1E+400, 0.5e400, 1.5e99999999999999999999, 0.0001e301]")
+            << QByteArray("[\n  Infinity,\n  -Infinity,\n  Infinity,\n  Infinity,\n  1e+297\n]");
+        QTest::newRow("integers of 400 digits")
+            << QByteArray("{\"a\": [" + QByteArray(400, '9') + ", -1" + QByteArray(399, '0') +
+                          "], \"s\": \"1e400\\\" 1e400\"}")
+            << QByteArray("{\n  \"a\": [\n    " + QByteArray(400, '9') + ",\n    -1" +
+                          QByteArray(399, '0') + "\n  ],\n  \"s\": \"1e400\\\" 1e400\"\n}");
         QTest::newRow("subnormal") << QByteArray("4.9e-324") << QByteArray("5e-324");
         QTest::newRow("words") << QByteArray("[NaN,Infinity,-Infinity]")
                                << QByteArray("[\n  NaN,\n  Infinity,\n  -Infinity\n]");
@@ -395,6 +404,8 @@ private slots:
         QTest::newRow("empty") << QByteArray("");
         QTest::newRow("only whitespace") << QByteArray("  \n ");
         QTest::newRow("truncated") << QByteArray("[{\"a\": 1,");
+        QTest::newRow("huge number run into a word") << QByteArray("[1e400x]");
+        QTest::newRow("huge number with a leading zero") << QByteArray("[01e400]");
         QTest::newRow("truncated string") << QByteArray("[\"Вельт");
         QTest::newRow("truncated utf-8") << QByteArray("[\"\xd0\"]");
         // Found by the fuzzer: a multi-byte character cut off at the very end.
@@ -419,10 +430,6 @@ private slots:
         QTest::newRow("bare point") << QByteArray("[1.]");
         QTest::newRow("single quotes") << QByteArray("['a']");
         QTest::newRow("comment") << QByteArray("[1 /* x */]");
-        // The reader refuses an exponent or an integer part beyond what a
-        // double can hold, where python3 would read infinity or the digits.
-        QTest::newRow("exponent beyond 308") << QByteArray("[1e400]");
-        QTest::newRow("integer of 400 digits") << QByteArray("[" + QByteArray(400, '9') + "]");
         QTest::newRow("1001 levels") << QByteArray(1001, '[') + QByteArray(1001, ']');
         QTest::newRow("a million levels") << QByteArray(1000000, '[') + QByteArray(1000000, ']');
         QTest::newRow("a million open levels") << QByteArray(1000000, '[');

@@ -222,6 +222,8 @@ class TestMainPage : public QObject {
     Q_OBJECT
 
 private slots:
+    void card_button_by_keyboard_data();
+    void card_button_by_keyboard();
     void display_order_data();
     void display_order();
     void icon_label_data();
@@ -550,6 +552,46 @@ void TestMainPage::card_look() {
     QCOMPARE(face.pixelColor(4, 5 + (face.height() - 5) / 2), amber ? AMBER : BLUE);
 }
 
+void TestMainPage::card_button_by_keyboard_data() {
+    QTest::addColumn<QString>("display_name");
+    QTest::addColumn<QString>("menu_category");
+    QTest::newRow("calculator") << "🚛 Вельтран"
+                                << "calculators";
+    QTest::newRow("game") << "🎲 Картуна"
+                          << "games";
+}
+
+// A focused launch button wears a dark frame and launches on Space.
+void TestMainPage::card_button_by_keyboard() {
+    QFETCH(QString, display_name);
+    QFETCH(QString, menu_category);
+    FakeModule module(display_name, nullptr);
+    module.menu_category = menu_category;
+    int launches = 0;
+    std::unique_ptr<QFrame> card(tronvel::main_page::build_module_card(
+        &module, [&](QObject*, const QString&) { ++launches; }));
+    card->show();
+    QVERIFY(QTest::qWaitForWindowExposed(card.get()));
+
+    auto* button = card->findChild<QPushButton*>();
+    // The left edge, halfway down the face (below its 5px top margin).
+    const auto edge = [button] {
+        const QImage face = button->grab().toImage();
+        return face.pixelColor(0, 5 + (face.height() - 5) / 2);
+    };
+    const QColor frame(QStringLiteral("#1a2a3a"));
+    QApplication::setActiveWindow(card.get());
+    QTRY_VERIFY(card->isActiveWindow());
+    button->clearFocus();
+    QVERIFY(!button->hasFocus());
+    QVERIFY(edge() != frame);
+    button->setFocus();
+    QTRY_VERIFY(button->hasFocus());
+    QCOMPARE(edge(), frame);
+    QTest::keyClick(button, Qt::Key_Space);
+    QCOMPARE(launches, 1);
+}
+
 void TestMainPage::card_button_launches_its_module() {
     auto module = std::make_unique<FakeModule>(QStringLiteral("📊 Ордиум"), nullptr);
     QList<QPair<QObject*, QString>> calls;
@@ -769,7 +811,7 @@ void TestMainPage::member_changes_before_timers_data() {
     QTest::addColumn<QString>("member");
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("replacement_used");
-    for (const QString member : {QStringLiteral("window"), QStringLiteral("widget")}) {
+    for (const QString& member : {QStringLiteral("window"), QStringLiteral("widget")}) {
         const QByteArray m = member.toLatin1();
         QTest::newRow(m + ", deleted, pointer kept") << member << QStringLiteral("delete") << false;
         QTest::newRow(m + ", dropped") << member << QStringLiteral("clear") << false;

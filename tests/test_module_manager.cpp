@@ -25,15 +25,16 @@ const QString INFO = QStringLiteral("module_manager - INFO - ");
 const QString WARNING = QStringLiteral("module_manager - WARNING - ");
 const QString ERROR = QStringLiteral("module_manager - ERROR - ");
 
+// Through the contract, as the shell reads them: some getters throw.
 QStringList names_of(const QList<QObject*>& modules) {
     QStringList out;
-    for (const QObject* m : modules) out << m->property("display_name").toString();
+    for (const QObject* m : modules) out << tronvel::contract::display_name(m);
     return out;
 }
 
 QObject* by_name(const QList<QObject*>& modules, const QString& name) {
     for (QObject* m : modules)
-        if (m->property("display_name").toString() == name) return m;
+        if (tronvel::contract::display_name(m) == name) return m;
     return nullptr;
 }
 
@@ -61,6 +62,7 @@ const QHash<QString, QString>& fixture_names() {
         {QStringLiteral("othercategory"), QStringLiteral("🔧 Инструмент")},
         {QStringLiteral("dup_a"), QStringLiteral("🔁 Дубль")},
         {QStringLiteral("dup_b"), QStringLiteral("🔁 Дубль")},
+        {QStringLiteral("later"), QStringLiteral("🎭 Переменчивый")},
     };
     return names;
 }
@@ -84,6 +86,10 @@ public:
     tronvel::RecordList favorites;
 };
 
+QStringList files_in(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
 }  // namespace
 
 class TestModuleManager : public QObject {
@@ -103,6 +109,11 @@ private slots:
     void construction_creates_folder_and_menus_data();
     void construction_creates_folder_and_menus();
     void module_exceptions_are_contained();
+    void unresolved_symbol_is_refused_at_load();
+    void getters_are_asked_only_at_load();
+    void crashed_plugin_is_skipped_at_start_only();
+    void marker_of_a_removed_plugin_is_dropped();
+    void crash_at_construction_is_skipped_at_next_start();
     void main_window_as_host();
     void example_module_saves_through_the_host();
 };
@@ -149,13 +160,26 @@ void TestModuleManager::scan_discovers_and_logs_data() {
     QTest::newRow("constructor throws")
         << QStringList{"calc=mixed/calc", "bad=mixed/ctor_throws"} << QStringList{"calc"}
         << QStringList{ERROR + "Ошибка загрузки модуля %1/bad/module.so: сбой конструктора"};
+    QTest::newRow("display_name getter throws")
+        << QStringList{"calc=mixed/calc", "bad=mixed/name_throws"} << QStringList{"calc"}
+        << QStringList{ERROR + "Ошибка загрузки модуля %1/bad/module.so: сбой display_name"};
+    QTest::newRow("description getter throws")
+        << QStringList{"calc=mixed/calc", "bad=mixed/description_throws"} << QStringList{"calc"}
+        << QStringList{ERROR + "Ошибка загрузки модуля %1/bad/module.so: сбой description"};
+    QTest::newRow("display_name throws only after its first answer")
+        << QStringList{"calc=mixed/calc", "later=mixed/name_throws_later"}
+        << QStringList{"calc", "later"} << QStringList{};
     QTest::newRow("every failure at once")
         << QStringList{"a=mixed/not_a_library",   "b=mixed/not_a_plugin", "c=mixed/foreign_qt",
-                       "d=mixed/no_module_class", "e=mixed/ctor_throws",  "game=mixed/game"}
+                       "d=mixed/no_module_class", "e=mixed/ctor_throws",  "f=mixed/name_throws",
+                       "game=mixed/game"}
         << QStringList{"game"}
-        << QStringList{refused + "a/module.so", refused + "b/module.so", refused + "c/module.so",
+        << QStringList{refused + "a/module.so",
+                       refused + "b/module.so",
+                       refused + "c/module.so",
                        WARNING + "В модуле %1/d/module.so не найден класс с display_name",
-                       ERROR + "Ошибка загрузки модуля %1/e/module.so: сбой конструктора"};
+                       ERROR + "Ошибка загрузки модуля %1/e/module.so: сбой конструктора",
+                       ERROR + "Ошибка загрузки модуля %1/f/module.so: сбой display_name"};
     QTest::newRow("empty folder") << QStringList{} << QStringList{} << QStringList{};
 }
 
@@ -206,8 +230,21 @@ void TestModuleManager::scan_discovers_and_logs() {
     QCOMPARE(actual.first(), expected.first());
     QCOMPARE(actual.last(), INFO + QStringLiteral("Всего доступных модулей: ") +
                                 QString::number(expected_names.size()));
+    // One line before each load, naming the plug-in file, whatever follows.
+    const QString loading = INFO + QStringLiteral("Загрузка модуля: ");
+    QStringList loads = actual.filter(loading);
+    QStringList expected_loads;
+    for (const QString& entry : entries) {
+        if (entry.contains(QLatin1Char('=')))
+            expected_loads << loading + folder.plugin_path(entry.section(QLatin1Char('='), 0, 0));
+    }
+    loads.sort();
+    expected_loads.sort();
+    QCOMPARE(loads, expected_loads);
+    if (!loads.isEmpty()) QVERIFY(actual.at(1).startsWith(loading));
     // Additions in discovery order; failures wherever the listing put them.
-    const QStringList body = actual.mid(1, actual.size() - 2);
+    QStringList body = actual.mid(1, actual.size() - 2);
+    for (const QString& line : loads) body.removeOne(line);
     QCOMPARE(body.filter(QStringLiteral("Модуль добавлен в список: ")), additions);
     QStringList failures = body;
     for (const QString& a : additions) failures.removeOne(a);
@@ -469,6 +506,146 @@ void TestModuleManager::module_exceptions_are_contained() {
     QCOMPARE(run_throws->property("run_count").toInt(), 1);
     manager.calc_menu->actions().at(2)->trigger();
     QCOMPARE(calc->property("run_count").toInt(), 1);
+}
+
+void TestModuleManager::unresolved_symbol_is_refused_at_load() {
+#ifdef Q_OS_WIN
+    QSKIP("the Windows linker refuses a library with an undefined function");
+#endif
+    PluginFolder folder;
+    fill(folder, {"calc=mixed/calc", "bad=mixed/unresolved"});
+    TestHost host;
+    LogCapture log;
+    ModuleManager manager(&host, folder.path());
+    // Loaded lazily it would be listed, and its run() would end the process.
+    QCOMPARE(names_of(manager.available_modules), QStringList{"🧮 Счётчик"});
+    const QStringList errors = log.messages().filter(ERROR);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(ERROR + "Ошибка загрузки модуля " +
+                                       folder.plugin_path("bad") + ": "),
+             qPrintable(errors.first()));
+    QVERIFY2(errors.first().contains("tronvel_fixture_function_that_does_not_exist"),
+             qPrintable(errors.first()));
+}
+
+// A getter that answers at load and throws afterwards: every later use of the
+// name (duplicate check, menu entry, active list) takes what the loader read.
+void TestModuleManager::getters_are_asked_only_at_load() {
+    PluginFolder folder;
+    fill(folder, {"later=mixed/name_throws_later", "dup=mixed/name_throws_later"});
+    TestHost host;
+    ModuleManager manager(&host, folder.path());
+    const QString name = QStringLiteral("🎭 Переменчивый");
+    QCOMPARE(names_of(manager.available_modules), QStringList{name});
+    QObject* module = manager.available_modules.first();
+    QCOMPARE(tronvel::contract::description(module), QStringLiteral("Меняется"));
+    // Asked directly, the getter now throws.
+    QVERIFY_EXCEPTION_THROWN(module->property("display_name"), std::runtime_error);
+
+    manager.register_module(module);
+    QCOMPARE(module_test::entry_texts(manager.calc_menu), QStringList{name});
+    QCOMPARE(manager.find_active(name), module);
+    QCOMPARE(manager.scan_modules(), 1);
+    manager.register_module(manager.available_modules.first());
+    QCOMPARE(manager.modules, QList<QObject*>{module});
+}
+
+void TestModuleManager::crashed_plugin_is_skipped_at_start_only() {
+    PluginFolder folder;
+    fill(folder, {"calc=mixed/calc", "game=mixed/game", "crashed=mixed/nocategory"});
+    const QString crashed = folder.plugin_path("crashed");
+    QTemporaryDir root;
+    TestHost host;
+    host.setProperty("script_dir", QDir::toNativeSeparators(root.path()));
+
+    // A start without markers loads everything and leaves none.
+    QString markers;
+    {
+        ModuleManager clean(&host, folder.path());
+        QCOMPARE(clean.available_modules.size(), 3);
+        QVERIFY(clean.skipped_modules.isEmpty());
+        markers = clean.markers_path();
+        QVERIFY(markers.startsWith(root.path()));
+        QCOMPARE(files_in(markers), QStringList{});
+        QVERIFY(module_test::leave_load_marker(clean, crashed));
+    }
+
+    // Every start after the crash skips it, names it, and loads the rest.
+    const QString warning =
+        WARNING + "Модуль " + crashed +
+        " пропущен: при прошлом запуске программа аварийно завершилась во время его загрузки. "
+        "Чтобы попробовать снова, нажмите «🔄 Обновить список» в окне «🧩 "
+        "Управление "
+        "модулями»";
+    for (int start = 0; start < 2; ++start) {
+        LogCapture log;
+        ModuleManager manager(&host, folder.path());
+        QCOMPARE(log.messages().filter(WARNING), QStringList{warning});
+        QVERIFY(log.messages().filter(crashed).size() == 1);  // not even the load line
+        QCOMPARE(names_of(manager.available_modules).size(), 2);
+        QVERIFY(!names_of(manager.available_modules).contains("📐 Без категории"));
+        QCOMPARE(manager.skipped_modules, QStringList{crashed});
+        QCOMPARE(files_in(markers).size(), 1);
+    }
+
+    // A later scan of the same run is the user's retry.
+    ModuleManager manager(&host, folder.path());
+    LogCapture log;
+    QCOMPARE(manager.scan_modules(), 3);
+    QVERIFY(manager.skipped_modules.isEmpty());
+    QVERIFY(log.messages().contains(INFO + "Загрузка модуля: " + crashed));
+    QVERIFY(log.messages().filter(WARNING).isEmpty());
+    QCOMPARE(files_in(markers), QStringList{});
+}
+
+void TestModuleManager::marker_of_a_removed_plugin_is_dropped() {
+    PluginFolder folder;
+    fill(folder, {"calc=mixed/calc", "gone=mixed/game"});
+    QTemporaryDir root;
+    TestHost host;
+    host.setProperty("script_dir", QDir::toNativeSeparators(root.path()));
+    QString markers;
+    {
+        ModuleManager first(&host, folder.path());
+        markers = first.markers_path();
+        QVERIFY(module_test::leave_load_marker(first, folder.plugin_path("gone")));
+    }
+    QVERIFY(QDir(QFileInfo(folder.plugin_path("gone")).path()).removeRecursively());
+    LogCapture log;
+    ModuleManager manager(&host, folder.path());
+    QVERIFY(log.messages().filter(WARNING).isEmpty());
+    QVERIFY(manager.skipped_modules.isEmpty());
+    QCOMPARE(files_in(markers), QStringList{});
+}
+
+// The real program twice, with a plug-in that aborts while it is constructed:
+// the first run dies, the second skips that plug-in, names it, and loads the
+// others.
+void TestModuleManager::crash_at_construction_is_skipped_at_next_start() {
+    module_test::ProgramCopy program;
+    QVERIFY(program.ok());
+    QVERIFY(program.add("calc", "mixed/calc") && program.add("game", "mixed/game") &&
+            program.add("crash", "pool/abort_ctor"));
+    const QString crash = program.plugin_path("crash");
+
+    const auto first = program.run(true);
+    QVERIFY2(first.crashed, qPrintable(first.err));
+    // The log says which plug-in was being loaded when the program died.
+    const QStringList first_lines =
+        first.err.split(QLatin1Char('\n')).filter(" - module_manager - ");
+    QVERIFY(!first_lines.isEmpty());
+    QVERIFY2(first_lines.last().endsWith(INFO + "Загрузка модуля: " + crash),
+             qPrintable(first.err));
+
+    const auto second = program.run(true);
+    QVERIFY2(second.started, qPrintable(second.err));
+    QVERIFY2(second.err.contains(WARNING + "Модуль " + crash + " пропущен: "),
+             qPrintable(second.err));
+    QVERIFY(!second.err.contains(INFO + "Загрузка модуля: " + crash));
+    QVERIFY(second.err.contains(
+        INFO + "Модуль добавлен в список: 🧮 Счётчик"));
+    QVERIFY(second.err.contains(INFO + "Модуль добавлен в список: 🎮 Забава"));
+    QVERIFY(second.err.contains(INFO + "Всего доступных модулей: 2"));
 }
 
 void TestModuleManager::main_window_as_host() {

@@ -66,6 +66,7 @@ private slots:
     void toggling_moves_entries();
     void reactivation_appends_and_installs_again();
     void refresh_rebinds_rows_to_new_instances();
+    void skipped_plugin_is_named_and_retried();
     void screenshot();
 };
 
@@ -82,6 +83,7 @@ void TestModulesDialog::rows_follow_discovered_and_active() {
     QCOMPARE(dialog.modules_list->selectionMode(), QAbstractItemView::NoSelection);
     QCOMPARE(dialog.refresh_btn->text(), QStringLiteral("🔄 Обновить список"));
     QCOMPARE(dialog.close_btn->text(), QStringLiteral("Закрыть"));
+    QVERIFY(!dialog.skipped_label);
 
     QCOMPARE(dialog.modules_list->count(), s.manager->available_modules.size());
     for (int row = 0; row < dialog.modules_list->count(); ++row) {
@@ -198,6 +200,46 @@ void TestModulesDialog::refresh_rebinds_rows_to_new_instances() {
     dialog.refresh_btn->click();
     QCOMPARE(dialog.modules_list->count(), 3);
     QCOMPARE(module_of(box_named(dialog, GAME)), fresh);
+}
+
+// A plug-in that crashed the program at the last start: the dialog says so
+// and how to retry, and its refresh loads it again.
+void TestModulesDialog::skipped_plugin_is_named_and_retried() {
+    PluginFolder folder;
+    QVERIFY(folder.add("calc", "mixed/calc") && folder.add("crashed", "mixed/game"));
+    QTemporaryDir root;
+    TestHost host;
+    host.setProperty("script_dir", QDir::toNativeSeparators(root.path()));
+    {
+        ModuleManager earlier(&host, folder.path());
+        QVERIFY(module_test::leave_load_marker(earlier, folder.plugin_path("crashed")));
+    }
+    auto* manager = new ModuleManager(&host, folder.path());
+    host.set_manager(manager);
+    ModulesDialog dialog(&host);
+    // The line first, then the one row of the plug-in that loaded.
+    QCOMPARE(dialog.modules_list->count(), 2);
+    QVERIFY(dialog.skipped_label);
+    QCOMPARE(dialog.modules_list->itemWidget(dialog.modules_list->item(0)), dialog.skipped_label);
+    QVERIFY(box_at(dialog, 1));
+    const QString text = dialog.skipped_label->text();
+    QVERIFY2(text.contains(QStringLiteral("«crashed»")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("пропущен")));
+    QVERIFY(text.contains(QStringLiteral("🔄 Обновить список")));
+    QCOMPARE(dialog.skipped_label->toolTip(), folder.plugin_path("crashed"));
+    const QString out = qEnvironmentVariable("TRONVEL_SCREENSHOT_DIR");
+    if (!out.isEmpty()) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(
+            dialog.grab().save(QDir(out).filePath(QStringLiteral("modules_dialog_skipped.png"))));
+    }
+
+    dialog.refresh_btn->click();
+    QVERIFY(!dialog.skipped_label);
+    QCOMPARE(dialog.modules_list->count(), 2);
+    QVERIFY(box_at(dialog, 0) && box_at(dialog, 1));
+    QVERIFY(box_named(dialog, GAME));
 }
 
 // Saves how the dialog looks when TRONVEL_SCREENSHOT_DIR is set; a visual

@@ -1,18 +1,50 @@
 // A child saving the favourites in a loop is killed at random moments; the
 // file must hold one whole list every time, the old one or the new one.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <chrono>
 #include <random>
 #include <thread>
 
+#include "app/settings.h"
 #include "crash/save_crash_lists.h"
+#include "history/history_manager.h"
 #include "history/json_io.h"
+#include "history/workbook_check.h"
 #include "support/test_support.h"
 
 namespace json_io = tronvel::json_io;
+
+namespace {
+
+// Names in a folder, hidden ones too.
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+// Sheet names and row counts as openpyxl reads them, "name rows|" each.
+QString read_with_openpyxl(const QString& path) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, openpyxl\n"
+                                 "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+                                 "sys.stdout.buffer.write(''.join('%s %d|' % (ws.title, "
+                                 "sum(1 for _ in ws.rows)) for ws in wb.worksheets)"
+                                 ".encode('utf-8'))\n"),
+                  path});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0)
+        return QStringLiteral("openpyxl failed: ") +
+               QString::fromUtf8(python.readAllStandardError());
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+}  // namespace
 
 class TestSaveCrash : public QObject {
     Q_OBJECT
@@ -69,6 +101,94 @@ private slots:
               saw_short, saw_long, leftovers);
         // Kills landed in both phases of the loop.
         QVERIFY(saw_short > 0 && saw_long > 0);
+    }
+
+    // A child exporting 10,000 favourites is killed at random moments: the
+    // path holds the old workbook, the one with the history sheet alone or
+    // the complete one, always whole, and the next export clears what the
+    // killed one left.
+    void killed_while_exporting() {
+        if (!tronvel::spreadsheet_writer_built_in()) QSKIP("built without the spreadsheet writer");
+        tronvel::EXCEL_AVAILABLE = true;
+        test_support::TempHome home;
+        const QString child = QStringLiteral(TRONVEL_BINARY_DIR "/export_crash_child");
+        QVERIFY2(QFile::exists(child), qPrintable(child));
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("книга.xlsx"));
+        const QString history = QStringLiteral("История расчётов");
+        const QString favourites = QStringLiteral("Избранное");
+        const std::vector<tronvel::ExpectedSheet> states[3] = {
+            {{history, 4}, {favourites, 3}}, {{history, 51}}, {{history, 51}, {favourites, 10001}}};
+        const char* const names[3] = {"old", "history only", "complete"};
+
+        // The old workbook, which every round puts back by a whole export.
+        HistoryManager small;
+        small.history = save_crash::make_list(3, "старый");
+        small.favorites = save_crash::make_list(2, "старый");
+
+        // How long the child's export takes, to spread the kills over it.
+        qint64 export_us = 0;
+        {
+            HistoryManager big;
+            big.history = save_crash::make_list(50, "история");
+            big.favorites = save_crash::make_list(10000, "избранное");
+            QElapsedTimer timer;
+            timer.start();
+            big.export_to_excel(out.filePath(QStringLiteral("calibration.xlsx")));
+            export_us = timer.nsecsElapsed() / 1000;
+            QFile::remove(out.filePath(QStringLiteral("calibration.xlsx")));
+        }
+        small.export_to_excel(path);
+
+        std::mt19937 rng(20260314);
+        int seen[3] = {0, 0, 0};
+        int leftovers = 0;
+        for (int round = 0; round < 100; ++round) {
+            // Every third kill early, where the first write is short; the
+            // others over the whole export and a little after it.
+            const qint64 span = round % 3 == 0 ? export_us / 10 : export_us * 3 / 2;
+            std::uniform_int_distribution<qint64> delay_us(0, span);
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start(child, {path});
+            QVERIFY(p.waitForStarted());
+            while (!p.canReadLine())
+                QVERIFY2(p.waitForReadyRead(10000), "the child never got ready");
+            std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
+            p.kill();
+            QVERIFY(p.waitForFinished(10000));
+            QCOMPARE(p.exitStatus(), QProcess::CrashExit);  // it never stopped by itself
+
+            int state = -1;
+            QStringList why;
+            for (int s = 0; s < 3 && state < 0; ++s) {
+                const QString wrong = tronvel::check_workbook(path, states[s]);
+                if (wrong.isEmpty())
+                    state = s;
+                else
+                    why << QString::fromLatin1(names[s]) + QStringLiteral(": ") + wrong;
+            }
+            QVERIFY2(state >= 0,
+                     qPrintable(QStringLiteral("round %1: %2").arg(round).arg(why.join("; "))));
+            ++seen[state];
+            if (round % 25 == 0) {
+                const QString read = read_with_openpyxl(path);
+                const QString expected =
+                    state == 0 ? QStringLiteral("История расчётов 4|Избранное 3|")
+                    : state == 1 ? QStringLiteral("История расчётов 51|")
+                                 : QStringLiteral("История расчётов 51|Избранное 10001|");
+                QCOMPARE(read, expected);
+            }
+
+            if (entries(out.path()).size() > 1) ++leftovers;
+            small.export_to_excel(path);
+            QCOMPARE(entries(out.path()).join(QLatin1Char(' ')), QStringLiteral("книга.xlsx"));
+        }
+        qInfo(
+            "old workbook %d times, history sheet alone %d times, complete %d times; "
+            "%d kills left temporary files",
+            seen[0], seen[1], seen[2], leftovers);
+        QVERIFY(seen[0] > 0 && seen[1] > 0 && seen[2] > 0);
     }
 };
 

@@ -55,6 +55,7 @@ private slots:
     void window_frame();
     void menus_and_items();
     void view_items_hide_and_show();
+    void clock_text_and_ticks_data();
     void clock_text_and_ticks();
     void help_menu_links_data();
     void help_menu_links();
@@ -287,10 +288,19 @@ void TestShellFrame::view_items_hide_and_show() {
     QVERIFY(w.time_label->isVisible());
 }
 
+void TestShellFrame::clock_text_and_ticks_data() {
+    QTest::addColumn<QByteArray>("system_locale");
+    QTest::newRow("as run") << QByteArray();
+    // Digits of its own: the clock must keep 0 to 9.
+    QTest::newRow("Arabic") << QByteArray("ar_EG.UTF-8");
+}
+
 void TestShellFrame::clock_text_and_ticks() {
+    QFETCH(QByteArray, system_locale);
+    TEST_SUPPORT_UNDER_SYSTEM_LOCALE(system_locale);
     test_support::TempHome home;
     MainWindow w(empty_modules_.path());
-    const QRegularExpression form(QStringLiteral("^  ([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d  $"));
+    const QRegularExpression form(QStringLiteral("^  ([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]  $"));
     const QString first = w.time_label->text();
     QVERIFY2(form.match(first).hasMatch(), qPrintable(first));
     QCOMPARE(w.timer->interval(), 1000);

@@ -1,20 +1,29 @@
 // Start-up: the log line layout, the order of the start-up lines, the user
 // folders, and the program itself writing and appending its log.
 
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTranslator>
+#include <QtTest>
+
 #include "app/logging.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/user_folders.h"
 #include "shell/main_window.h"
 #include "support/test_support.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QtTest>
 
 namespace {
 
@@ -27,7 +36,8 @@ QString read_text(const QString& path) {
 // Runs the program under `home` until it reports that it is running, then
 // ends it. Returns what it wrote to standard error.
 QString run_program_once(const QString& home,
-                         const QByteArray& until = QByteArrayLiteral("Программа запущена")) {
+                         const QByteArray& until = QByteArrayLiteral("Программа запущена"),
+                         const QStringList& arguments = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
@@ -35,7 +45,7 @@ QString run_program_once(const QString& home,
     p.setProcessEnvironment(env);
     // Another working folder: the plug-in folder must not depend on it.
     p.setWorkingDirectory(QFileInfo(home).isDir() ? home : QDir::tempPath());
-    p.start(QStringLiteral(TRONVEL_BINARY_DIR "/tronvel"), QStringList());
+    p.start(QStringLiteral(TRONVEL_BINARY_DIR "/tronvel"), arguments);
     if (!p.waitForStarted(10000)) return {};
     QByteArray err;
     QElapsedTimer t;
@@ -56,16 +66,33 @@ class TestStartup : public QObject {
     Q_OBJECT
 
 private slots:
+    void log_line_layout_data();
     void log_line_layout();
     void start_up_lines_in_order_data();
     void start_up_lines_in_order();
     void ensure_directories_under_empty_home();
     void program_appends_its_log();
-    void unwritable_log_goes_to_stderr();
+    void qt_messages_reach_the_log_data();
+    void qt_messages_reach_the_log();
+    void qt_message_from_a_sink_does_not_loop();
+    void program_logs_qt_warnings();
+    void qt_texts_in_russian_data();
+    void qt_texts_in_russian();
+    void log_path_not_a_regular_file_data();
+    void log_path_not_a_regular_file();
     void no_user_folders_is_reported();
 };
 
+void TestStartup::log_line_layout_data() {
+    QTest::addColumn<QByteArray>("system_locale");
+    QTest::newRow("as run") << QByteArray();
+    // Digits of its own: the time stamp must keep 0 to 9.
+    QTest::newRow("Arabic") << QByteArray("ar_EG.UTF-8");
+}
+
 void TestStartup::log_line_layout() {
+    QFETCH(QByteArray, system_locale);
+    TEST_SUPPORT_UNDER_SYSTEM_LOCALE(system_locale);
     const QDateTime when(QDate(2026, 3, 14), QTime(15, 30, 5, 42));
     QCOMPARE(tronvel::logging::format_line(when, "main", tronvel::logging::Level::Info,
                                            QStringLiteral("Программа запущена")),
@@ -91,6 +118,10 @@ void TestStartup::start_up_lines_in_order() {
     QTemporaryDir modules;
     test_support::LogCapture log;
 
+    // Start-up routes Qt's messages into the log; the test framework gets
+    // them back afterwards.
+    const QtMessageHandler framework = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(framework);
     tronvel::start_logging();
     tronvel::fix_excel_availability(writer);
     QCOMPARE(tronvel::EXCEL_AVAILABLE, writer);
@@ -98,6 +129,7 @@ void TestStartup::start_up_lines_in_order() {
         MainWindow window(modules.path());
     }
     tronvel::logging::shutdown();
+    qInstallMessageHandler(framework);
     tronvel::fix_excel_availability();
 
     const QString root = QDir::toNativeSeparators(home.root());
@@ -177,13 +209,178 @@ void TestStartup::program_appends_its_log() {
     QCOMPARE(after_second.count(QStringLiteral("Программа запущена")), 2);
 }
 
-void TestStartup::unwritable_log_goes_to_stderr() {
+namespace {
+
+// Routes Qt's messages into the log while it lives, then gives them back to
+// the test framework's own handler.
+class QtMessagesRouted {
+public:
+    QtMessagesRouted() : framework_(qInstallMessageHandler(nullptr)) {
+        qInstallMessageHandler(framework_);
+        tronvel::logging::route_qt_messages();
+    }
+    ~QtMessagesRouted() { qInstallMessageHandler(framework_); }
+
+private:
+    QtMessageHandler framework_;
+};
+
+Q_LOGGING_CATEGORY(plugin_category, "tronvel.plugin")
+
+}  // namespace
+
+void TestStartup::qt_messages_reach_the_log_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");  // empty: not in the log
+    QTest::newRow("warning") << "warning"
+                             << "main - WARNING - нет шрифта";
+    QTest::newRow("critical") << "critical"
+                              << "main - ERROR - нет шрифта";
+    QTest::newRow("info") << "info"
+                          << "main - INFO - нет шрифта";
+    QTest::newRow("debug stays out") << "debug"
+                                     << "";
+    QTest::newRow("category named") << "category"
+                                    << "main - WARNING - tronvel.plugin: нет шрифта";
+}
+
+void TestStartup::qt_messages_reach_the_log() {
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
     test_support::TempHome home;
-    // A folder where the log file should be: the file cannot be opened.
-    QVERIFY(QDir().mkpath(home.root() + QStringLiteral("/logs/tronvel.log")));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tronvel.log"));
+    QVERIFY(tronvel::logging::configure(file));
+    test_support::LogCapture log;
+    {
+        QtMessagesRouted routed;
+        const char* text = "нет шрифта";
+        if (kind == QLatin1String("warning")) qWarning("%s", text);
+        if (kind == QLatin1String("critical")) qCritical("%s", text);
+        if (kind == QLatin1String("info")) qInfo("%s", text);
+        if (kind == QLatin1String("debug")) qDebug("%s", text);
+        if (kind == QLatin1String("category")) qCWarning(plugin_category, "%s", text);
+    }
+    tronvel::logging::shutdown();
+    if (expected.isEmpty()) {
+        QVERIFY2(log.lines().isEmpty(), qPrintable(log.lines().join('\n')));
+        return;
+    }
+    QCOMPARE(log.messages(), QStringList{expected});
+    QVERIFY(read_text(file).contains(log.lines().first()));
+}
+
+// A sink that makes Qt warn while a line is being written: the inner
+// warning must not come back into the writer (which holds its lock).
+void TestStartup::qt_message_from_a_sink_does_not_loop() {
+    test_support::LogCapture log;
+    int calls = 0;
+    const int handle = tronvel::logging::add_sink([&calls](const QString&) {
+        ++calls;
+        qWarning("из приёмника");
+    });
+    {
+        QtMessagesRouted routed;
+        qWarning("снаружи");
+    }
+    tronvel::logging::remove_sink(handle);
+    QCOMPARE(calls, 1);
+    QCOMPARE(log.messages(), QStringList{QStringLiteral("main - WARNING - снаружи")});
+}
+
+// Qt's own warning in the real program: an unknown style on the command line.
+void TestStartup::program_logs_qt_warnings() {
+    test_support::TempHome home;
+    const QString err =
+        run_program_once(home.path(), QByteArrayLiteral("Программа запущена"),
+                         {QStringLiteral("-style"), QStringLiteral("no-such-style")});
+    QVERIFY2(err.contains(QStringLiteral("Программа запущена")), qPrintable(err));
+    const QString log = read_text(home.root() + QStringLiteral("/logs/tronvel.log"));
+    QVERIFY2(
+        log.contains(QStringLiteral(" - main - WARNING - QApplication: invalid style override")),
+        qPrintable(log));
+}
+
+void TestStartup::qt_texts_in_russian_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Yes") << "yes"
+                         << "&Да";
+    QTest::newRow("No") << "no"
+                        << "&Нет";
+    QTest::newRow("OK") << "ok"
+                        << "OK";  // Qt's Russian keeps it
+    QTest::newRow("save dialog's button") << "save"
+                                          << "&Сохранить";
+    QTest::newRow("save dialog's file name") << "file name"
+                                             << "&Имя файла:";
+}
+
+// Qt's standard buttons and the file dialog speak Russian once the
+// program's start-up has loaded Qt's translations.
+void TestStartup::qt_texts_in_russian() {
+    QFETCH(QString, where);
+    QFETCH(QString, text);
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    QVERIFY(app);
+    QVERIFY(tronvel::load_qt_translations(*app));
+    QString shown;
+    if (where == QLatin1String("yes") || where == QLatin1String("no") ||
+        where == QLatin1String("ok")) {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok);
+        const auto button = where == QLatin1String("yes")  ? QMessageBox::Yes
+                            : where == QLatin1String("no") ? QMessageBox::No
+                                                           : QMessageBox::Ok;
+        shown = box.button(button)->text();
+    } else {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        if (where == QLatin1String("save")) {
+            auto* buttons = dialog.findChild<QDialogButtonBox*>();
+            QVERIFY(buttons);
+            shown = buttons->button(QDialogButtonBox::Save)->text();
+        } else {
+            auto* label = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+            QVERIFY(label);
+            shown = label->text();
+        }
+    }
+    for (QTranslator* t : app->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    QCOMPARE(shown, text);
+}
+
+void TestStartup::log_path_not_a_regular_file_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("link to a device") << "device link";
+}
+
+// Whatever stands at the log path, the program starts and logs to standard
+// error alone, with an ERROR line that names the path.
+void TestStartup::log_path_not_a_regular_file() {
+    QFETCH(QString, kind);
+    test_support::TempHome home;
+    const QString logs = home.root() + QStringLiteral("/logs");
+    const QString path = logs + QStringLiteral("/tronvel.log");
+    QVERIFY(QDir().mkpath(logs));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
     const QString err = run_program_once(home.path());
-    QVERIFY2(err.contains(QStringLiteral("Не удалось открыть файл журнала")), qPrintable(err));
-    QVERIFY(err.contains(QStringLiteral("Программа запущена")));
+    QVERIFY2(err.contains(QStringLiteral(" - main - ERROR - Не удалось открыть файл журнала ") +
+                          QDir::toNativeSeparators(path)),
+             qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("Программа запущена")), qPrintable(err));
+    QVERIFY(err.contains(QStringLiteral("Логи будут сохраняться в: ")));
 }
 
 void TestStartup::no_user_folders_is_reported() {

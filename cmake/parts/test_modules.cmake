@@ -17,8 +17,12 @@
 #             game "🎮 Забава" (games), nocategory "📐 Без категории",
 #             othercategory "🔧 Инструмент" (menu_category "tools"),
 #             dup_a and dup_b "🔁 Дубль" (fixture_tag "a" / "b"),
-#             run_throws "💥 Сбой запуска", install_throws "💥 Сбой установки";
-#             and the failures: ctor_throws, no_module_class, not_a_plugin
+#             run_throws "💥 Сбой запуска", install_throws "💥 Сбой установки",
+#             name_throws_later "🎭 Переменчивый" (its getter throws after
+#             the first answer);
+#             and the failures: ctor_throws, name_throws, description_throws,
+#             unresolved (calls a function no library defines; not on
+#             Windows, whose linker refuses it), no_module_class, not_a_plugin
 #             (plain shared library), not_a_library (a text file),
 #             foreign_qt (metadata of another Qt), other_iid (a Qt plug-in of
 #             another interface); plus a plain file notes.txt, a folder
@@ -30,10 +34,20 @@
 #             window_only ("🪟 Только окно": window, no widget),
 #             plain_widget ("🧱 Простой виджет": widget without load_calculation),
 #             load_throws ("💥 Сбой загрузки": load_calculation throws),
-#             no_install ("🧪 Без установки": no on_install).
+#             no_install ("🧪 Без установки": no on_install),
+#             abort_ctor ("💣 Аварийный": aborts the process while constructed),
+#             timer_throws ("⏱️ Сбойный таймер": run() starts a timer that throws),
+#             long_name ("📏" and 10,000 letters, description "Длинное имя"),
+#             quit_throws ("🚪 Сбой выхода": quits the application once its
+#             event loop runs, and a handler of aboutToQuit throws).
 #   bench/    the seven known modules; veltran also quits the application as
 #             soon as its event loop runs (start-up benchmark).
 #   empty/    an empty folder.
+
+# Test programs and tools only.
+if(NOT BUILD_TESTING)
+  return()
+endif()
 
 set(TRONVEL_FIXTURE_SOURCE ${CMAKE_SOURCE_DIR}/tests/fixtures/modules/configurable_module.cpp)
 set(TRONVEL_FIXTURE_ROOT ${CMAKE_BINARY_DIR}/test_modules)
@@ -96,6 +110,16 @@ tronvel_fixture_module(mixed dup_b NAME "🔁 Дубль" TAG b)
 tronvel_fixture_module(mixed run_throws NAME "💥 Сбой запуска" FLAGS THROW_RUN)
 tronvel_fixture_module(mixed install_throws NAME "💥 Сбой установки" FLAGS THROW_INSTALL)
 tronvel_fixture_module(mixed ctor_throws NAME "💥 Сбой конструктора" FLAGS THROW_CTOR)
+tronvel_fixture_module(mixed name_throws NAME "💥 Сбой имени" FLAGS THROW_NAME)
+tronvel_fixture_module(mixed description_throws NAME "💥 Сбой описания" FLAGS THROW_DESCRIPTION)
+tronvel_fixture_module(mixed name_throws_later NAME "🎭 Переменчивый" DESCRIPTION "Меняется"
+                       FLAGS THROW_NAME_LATER)
+if(NOT WIN32)
+  tronvel_fixture_module(mixed unresolved NAME "💥 Нет функции" FLAGS UNRESOLVED)
+  if(APPLE)
+    target_link_options(fixture_mixed_unresolved PRIVATE -undefined dynamic_lookup)
+  endif()
+endif()
 tronvel_fixture_module(mixed no_module_class FLAGS NO_MODULE_CLASS)
 tronvel_fixture_module(mixed foreign_qt NAME "👽 Чужой Qt" FLAGS FOREIGN_QT)
 tronvel_fixture_module(mixed other_iid NAME "👽 Чужой интерфейс" FLAGS OTHER_IID)
@@ -121,6 +145,11 @@ tronvel_fixture_module(pool window_only NAME "🪟 Только окно" FLAGS 
 tronvel_fixture_module(pool plain_widget NAME "🧱 Простой виджет" FLAGS WINDOW PLAIN_WIDGET)
 tronvel_fixture_module(pool load_throws NAME "💥 Сбой загрузки" FLAGS WINDOW WIDGET THROW_LOAD)
 tronvel_fixture_module(pool no_install NAME "🧪 Без установки" FLAGS NO_INSTALL)
+tronvel_fixture_module(pool abort_ctor NAME "💣 Аварийный" FLAGS ABORT_CTOR)
+tronvel_fixture_module(pool timer_throws NAME "⏱️ Сбойный таймер" CATEGORY calculators
+                       FLAGS THROW_TIMER)
+tronvel_fixture_module(pool long_name DESCRIPTION "Длинное имя" FLAGS LONG_NAME WINDOW)
+tronvel_fixture_module(pool quit_throws NAME "🚪 Сбой выхода" FLAGS QUIT_ON_LOOP THROW_AT_QUIT)
 
 # bench/
 foreach(entry
@@ -144,6 +173,13 @@ foreach(src ${TRONVEL_TEST_SOURCES})
   get_filename_component(name ${src} NAME_WE)
   if(TARGET ${name})
     add_dependencies(${name} test_fixture_modules)
+  endif()
+endforeach()
+
+# These run the program itself, with plug-ins that crash it or throw.
+foreach(name test_module_manager test_application)
+  if(TARGET ${name})
+    add_dependencies(${name} tronvel)
   endif()
 endforeach()
 

@@ -9,10 +9,13 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -44,6 +47,45 @@ private:
     QTemporaryDir dir_;
     QByteArray old_;
 };
+
+// Qt fixes the system locale once per process, from LC_ALL and the like.
+// A row that needs another one runs in a child of the same test program
+// under `lc_all`: true here when the child ran the row and passed; in the
+// child itself, false (go on with the row). `ok` and `output` tell the
+// caller how the child ended.
+inline bool ran_in_child_under(const QByteArray& lc_all, bool* ok, QString* output) {
+    if (qgetenv("LC_ALL") == lc_all) return false;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(lc_all));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char(':') +
+                 QString::fromUtf8(QTest::currentDataTag())});
+    const bool finished = child.waitForFinished(120000);
+    *output = QString::fromUtf8(child.readAll());
+    *ok = finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+          output->contains(QStringLiteral("Totals: "));
+    return true;
+}
+
+// Used as the first lines of a row with a column `system_locale` (empty: as
+// the test runs): runs the row in a child under that locale, and in the
+// child checks that the locale does write digits of its own.
+#define TEST_SUPPORT_UNDER_SYSTEM_LOCALE(system_locale)                                   \
+    if (!(system_locale).isEmpty()) {                                                     \
+        bool child_ok = false;                                                            \
+        QString child_output;                                                             \
+        if (test_support::ran_in_child_under(system_locale, &child_ok, &child_output)) {  \
+            QVERIFY2(child_ok, qPrintable(child_output));                                 \
+            return;                                                                       \
+        }                                                                                 \
+        QVERIFY2(QLocale::system().toString(1234567890) != QLatin1String("1234567890") && \
+                     !QLocale::system().toString(1234567890).contains(QLatin1Char('1')),  \
+                 qPrintable(QLocale::system().name()));                                   \
+    }
 
 // Collects the formatted log lines written while it lives.
 class LogCapture {

@@ -1,0 +1,29 @@
+// Exports 50 history records and 10,000 favourites to the path it is given
+// once, then waits to be killed. Says "ready" before the export.
+#include <cstdio>
+#include <exception>
+
+#include "app/settings.h"
+#include "crash/save_crash_lists.h"
+#include "history/history_manager.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    tronvel::EXCEL_AVAILABLE = tronvel::spreadsheet_writer_built_in();
+    HistoryManager store;
+    store.history = save_crash::make_list(50, "история");
+    store.favorites = save_crash::make_list(10000, "избранное");
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    try {
+        store.export_to_excel(path);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    // Kills after the end find the complete workbook.
+    while (std::getchar() != EOF) {
+    }
+    return 3;
+}

@@ -1,0 +1,30 @@
+// Opens the main window, makes a favourite's save fail (a file where the
+// data folder was) and stays up, for a screenshot of the status bar.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "history/history_manager.h"
+#include "shell/main_window.h"
+
+int main(int argc, char* argv[]) {
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    QTemporaryDir modules;
+    MainWindow w(modules.path());
+    w.show();
+    QTimer::singleShot(1000, [&] {
+        const QString data = QDir(home.path()).filePath(QStringLiteral("Documents/Тронвел/data"));
+        QDir(data).removeRecursively();
+        QFile blocker(data);
+        blocker.open(QIODevice::WriteOnly);
+        blocker.close();
+        w.history_manager->add_to_favorites(
+            tronvel::make_record(tronvel::Json::object({{"id", "1"}})));
+    });
+    QTimer::singleShot(20000, &app, &QApplication::quit);
+    return app.exec();
+}
