@@ -37,17 +37,10 @@ struct Shell {
     Shell() {
         const QString folder = QDir(home.path()).filePath(QStringLiteral("modules/ordium"));
         QDir().mkpath(folder);
-        const QString built =
-            QStringLiteral(TRONVEL_BINARY_DIR "/modules/ordium/module") + QStringLiteral(
-#if defined(Q_OS_WIN)
-                                                                              ".dll"
-#elif defined(Q_OS_MACOS)
-                                                                              ".dylib"
-#else
-                                                                              ".so"
-#endif
-                                                                          );
-        QFile::copy(built, QDir(folder).filePath(QFileInfo(built).fileName()));
+        // module.so, module.dll or module.dylib, as the platform names it.
+        const QDir built(QStringLiteral(TRONVEL_BINARY_DIR "/modules/ordium"));
+        for (const QString& file : built.entryList({QStringLiteral("module.*")}, QDir::Files))
+            QFile::copy(built.filePath(file), QDir(folder).filePath(file));
         main = std::make_unique<MainWindow>(QDir(home.path()).filePath(QStringLiteral("modules")));
     }
 
@@ -98,15 +91,9 @@ struct Shell {
         set_text("distance", distance);
         set_competition(competition);
     }
-    void click(const char* button) {
-        child<QPushButton>(button)->click();
-    }
-    const tronvel::RecordList& history() const {
-        return main->history_manager->get_all_history();
-    }
-    QString label(const char* name) const {
-        return child<QLabel>(name)->text();
-    }
+    void click(const char* button) { child<QPushButton>(button)->click(); }
+    const tronvel::RecordList& history() const { return main->history_manager->get_all_history(); }
+    QString label(const char* name) const { return child<QLabel>(name)->text(); }
 };
 
 }  // namespace

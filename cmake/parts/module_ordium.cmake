@@ -11,12 +11,12 @@ if(TARGET test_ordium_report)
 endif()
 if(TARGET test_ordium_window)
   add_dependencies(test_ordium_window tronvel_ordium_module)
-  set_tests_properties(test_ordium_window PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=ru_RU.UTF-8")
 endif()
 
 # Looking at the window under Xvfb.
-add_executable(snap_ordium ${CMAKE_SOURCE_DIR}/tests/tools/snap_ordium.cpp)
-target_link_libraries(snap_ordium PRIVATE tronvel_ui)
-target_compile_definitions(snap_ordium PRIVATE TRONVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-add_dependencies(snap_ordium tronvel_ordium_module)
+if(BUILD_TESTING)
+  add_executable(snap_ordium ${CMAKE_SOURCE_DIR}/tests/tools/snap_ordium.cpp)
+  target_link_libraries(snap_ordium PRIVATE tronvel_ui)
+  target_compile_definitions(snap_ordium PRIVATE TRONVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(snap_ordium tronvel_ordium_module)
+endif()
