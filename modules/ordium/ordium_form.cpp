@@ -1,5 +1,6 @@
 #include "ordium/ordium_form.h"
 
+#include <tronvel/kit/json_number.h>
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/number_text.h>
 #include <tronvel/kit/params.h>
@@ -41,14 +42,6 @@ constexpr double kDefaultOrders = 20;
 constexpr double kDefaultWeight = 20;
 constexpr double kDefaultDistance = 140;
 constexpr int kPlaceMaxLength = 60;
-
-// Whole figures are kept as integers, so that the customer message reads
-// "15 т" rather than "15.0 т"; fractions as typed.
-Json number_value(double value) {
-    if (value == std::floor(value) && std::fabs(value) < 1e15)
-        return Json(static_cast<long long>(value));
-    return Json(value);
-}
 
 // A value as the record holds it and the shell's message prints it.
 QString stored_text(const Json& value) {
@@ -145,11 +138,13 @@ OrdiumForm::OrdiumForm(QWidget* parent) : CalculatorForm(parent) {
 
     // The results.
     QWidget* out = results();
-    placeholder_ = new QLabel(QStringLiteral("Заполните маршрут и нажмите «🧮 Рассчитать»: "
-                                             "здесь "
-                                             "появятся плотность заказов, "
-                                             "рекомендация и расчёт по шагам."),
-                              out);
+    placeholder_ = new QLabel(
+        QStringLiteral(
+            "Заполните маршрут и нажмите «🧮 Рассчитать»: "
+            "здесь "
+            "появятся плотность заказов, "
+            "рекомендация и расчёт по шагам."),
+        out);
     placeholder_->setWordWrap(true);
     placeholder_->setStyleSheet(QStringLiteral("color: #666; padding: 6px;"));
     summary_ = new QLabel(out);
@@ -275,15 +270,15 @@ tronvel::kit::Calculation OrdiumForm::calculate() {
     Json& p = c.params;
     p["start"] = s.start.toStdString();
     p["end"] = s.end.toStdString();
-    p["orders"] = number_value(input.orders);
-    p["weight"] = number_value(input.weight);
-    p["distance"] = number_value(input.distance);
+    p["orders"] = tronvel::kit::json_number(input.orders);
+    p["weight"] = tronvel::kit::json_number(input.weight);
+    p["distance"] = tronvel::kit::json_number(input.distance);
     p["density"] = s.density;
     p["level"] = s.level.text.toStdString();
     p["competition"] = competition_text(input.competition).toStdString();
     p["recommendation"] = s.recommendation.toStdString();
-    p["start_density"] = number_value(s.start_base);
-    p["end_density"] = number_value(s.end_base);
+    p["start_density"] = tronvel::kit::json_number(s.start_base);
+    p["end_density"] = tronvel::kit::json_number(s.end_base);
 
     const long long orders = p["orders"].get<long long>();
     c.description =
