@@ -70,13 +70,16 @@ class TestKitReport : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        if (!tronvel::kit::report_writer_available()) QSKIP("built without libxlsxwriter");
+    void init() {
+        const bool needs_writer = qstrcmp(QTest::currentTestFunction(), "refuses_without_writer");
+        if (needs_writer && !tronvel::kit::report_writer_available())
+            QSKIP("built without libxlsxwriter");
     }
     void layout_and_fills();
     void numbers_keep_a_point_under_a_comma_locale();
     void replaces_an_existing_file_in_one_step();
     void failure_leaves_nothing_behind();
+    void refuses_without_writer();
 };
 
 void TestKitReport::layout_and_fills() {
@@ -116,7 +119,7 @@ void TestKitReport::layout_and_fills() {
 void TestKitReport::numbers_keep_a_point_under_a_comma_locale() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ru.xlsx"));
-    QVERIFY(std::setlocale(LC_ALL, "ru_RU.UTF-8"));
+    if (!std::setlocale(LC_ALL, "ru_RU.UTF-8")) QSKIP("this machine has no ru_RU.UTF-8 locale");
     char probe[16];
     std::snprintf(probe, sizeof probe, "%g", 1.5);
     QCOMPARE(QByteArray(probe), QByteArray("1,5"));  // the locale really has a comma
@@ -168,6 +171,16 @@ void TestKitReport::failure_leaves_nothing_behind() {
     QVERIFY(!error.isEmpty());
     QVERIFY(!tronvel::kit::write_report(sample(), QString(), &error));
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("занято.xlsx")});
+}
+
+void TestKitReport::refuses_without_writer() {
+    if (tronvel::kit::report_writer_available()) QSKIP("built with libxlsxwriter");
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(!tronvel::kit::write_report(sample(), dir.filePath(QStringLiteral("r.xlsx")), &error));
+    QCOMPARE(error, tronvel::kit::report_writer_missing_text());
+    QVERIFY(error.startsWith(QStringLiteral("Установите libxlsxwriter")));
+    QVERIFY(entries(dir.path()).isEmpty());
 }
 
 QTEST_MAIN(TestKitReport)

@@ -250,6 +250,15 @@ void TestKitWindow::calculate_saves_without_a_box() {
     QVERIFY(f.status().endsWith(QString::fromStdString(saved->value("date", ""))));
     QVERIFY(f.host.store.get_favorites().empty());
     QCOMPARE(f.host.refreshes, 0);
+
+    // Figures shown for fields since changed are said to be out of date.
+    f.form->cargo->setText(QStringLiteral("Песок"));
+    QCOMPARE(
+        f.status(),
+        QStringLiteral(
+            "✏️ Данные изменены: нажмите «🧮 Рассчитать»"));
+    f.click("calculate_button");
+    QVERIFY(f.status().startsWith(QStringLiteral("✅")));
 }
 
 void TestKitWindow::favourite_saves_and_refreshes_panel() {

@@ -2,7 +2,7 @@
 // broken plug-ins, registration into the menus, and the count label.
 
 #include <QAction>
-#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
@@ -690,7 +690,7 @@ void TestModuleManager::example_module_saves_through_the_host() {
     TestHost host;
     FakeStore store;
     host.setProperty("history_manager", QVariant::fromValue<QObject*>(&store));
-    ModuleManager manager(&host, QStringLiteral(TRONVEL_BINARY_DIR) + QStringLiteral("/modules"));
+    ModuleManager manager(&host, QStringLiteral(TRONVEL_TEST_MODULES_DIR "/examples"));
     QObject* example = by_name(manager.available_modules, QStringLiteral("🧪 Пример"));
     QVERIFY(example);
     QVERIFY(tronvel::contract::call(example, "run"));
@@ -698,23 +698,21 @@ void TestModuleManager::example_module_saves_through_the_host() {
     QVERIFY(widget);
     QVERIFY(tronvel::contract::widget_property(example, "window")->isVisible());
 
-    const QList<QPushButton*> buttons = widget->findChildren<QPushButton*>();
-    QCOMPARE(buttons.size(), 2);
-    buttons[0]->click();  // calculate
+    widget->findChild<QPushButton*>(QStringLiteral("calculate_button"))->click();
     QCOMPARE(store.history.size(), size_t(1));
     const tronvel::Json& saved = *store.history[0];
     QCOMPARE(QString::fromStdString(saved["module"].get<std::string>()),
              QStringLiteral("🧪 Пример"));
     QCOMPARE(saved["params"]["total"].get<double>(), 20.0 * 350.0);
-    buttons[1]->click();  // favourite
+    widget->findChild<QPushButton*>(QStringLiteral("favorite_button"))->click();
     QCOMPARE(store.favorites.size(), size_t(1));
     QCOMPARE(store.favorites[0], store.history[0]);
 
-    const auto spins = widget->findChildren<QDoubleSpinBox*>();
-    QCOMPARE(spins.size(), 2);
-    spins[0]->setValue(1);
+    const auto fields = widget->findChildren<QLineEdit*>();
+    QCOMPARE(fields.size(), 2);
+    fields[0]->setText(QStringLiteral("1"));
     QVERIFY(tronvel::contract::call_load_calculation(widget, store.history[1]));
-    QCOMPARE(spins[0]->value(), 20.0);
+    QCOMPARE(fields[0]->text(), QStringLiteral("20"));
 }
 
 QTEST_MAIN(TestModuleManager)

@@ -187,8 +187,10 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/bench/startup.cmake)
   include(${CMAKE_SOURCE_DIR}/bench/startup.cmake)
 endif()
 
-# The example module we ship, built into <build>/modules/example/.
-add_subdirectory(${CMAKE_SOURCE_DIR}/modules/example ${CMAKE_BINARY_DIR}/modules_build/example)
-if(TARGET test_module_manager)
-  add_dependencies(test_module_manager tronvel_example_module)
-endif()
+# The example module of the module documentation, built as a third-party
+# author builds it, into test_modules/examples/example/ (not shipped).
+add_subdirectory(${CMAKE_SOURCE_DIR}/docs/examples/example_module ${CMAKE_BINARY_DIR}/modules_build/example)
+set_target_properties(tronvel_example_module PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY ${TRONVEL_FIXTURE_ROOT}/examples/example
+  RUNTIME_OUTPUT_DIRECTORY ${TRONVEL_FIXTURE_ROOT}/examples/example)
+add_dependencies(test_fixture_modules tronvel_example_module)

@@ -40,6 +40,7 @@ QString button_style(const char* colour, const char* hover) {
                "QPushButton { background-color: %1; color: white; border: none; "
                "border-radius: 5px; padding: 8px 16px; font-weight: bold; }"
                "QPushButton:hover { background-color: %2; }"
+               "QPushButton:focus { border: 3px solid #1a2a3a; }"
                "QPushButton:disabled { background-color: #c0c0c0; color: #f5f5f5; }")
         .arg(QLatin1String(colour), QLatin1String(hover));
 }
@@ -131,6 +132,11 @@ CalculatorWindow::CalculatorWindow(QObject* host, const QString& display_name, C
     actions->addWidget(calculate_button_);
     actions->addWidget(favorite_button_);
     actions->addWidget(copy_button_);
+    for (QPushButton* extra : form_->actions()) {
+        extra->setParent(this);
+        extra->setMinimumHeight(35);
+        actions->addWidget(extra);
+    }
     actions->addWidget(export_button_);
     actions->addStretch(1);
 
@@ -148,21 +154,36 @@ CalculatorWindow::CalculatorWindow(QObject* host, const QString& display_name, C
         if (host_builds_customer_messages(host_)) copy_to_max();
     });
 
-    // The verdict under the form follows every field and choice.
-    for (NumberField* field : form_->findChildren<NumberField*>())
-        connect(field, &NumberField::checked, this, [this] { update_errors(); });
+    // The verdict under the form follows every field and choice, and the
+    // line under the buttons says when the figures shown are no longer the
+    // fields'.
+    auto changed = [this] {
+        update_errors();
+        if (showing_result_) {
+            showing_result_ = false;
+            set_status(QStringLiteral("✏️ Данные изменены: нажмите «🧮 "
+                                      "Рассчитать»"),
+                       QLatin1String(AMBER));
+        }
+    };
     for (QAbstractButton* button : form_->findChildren<QAbstractButton*>())
-        connect(button, &QAbstractButton::toggled, this, [this] { update_errors(); });
+        connect(button, &QAbstractButton::toggled, this, changed);
     for (QComboBox* combo : form_->findChildren<QComboBox*>())
-        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-                [this] { update_errors(); });
-    for (QLineEdit* edit : form_->findChildren<QLineEdit*>()) edit->installEventFilter(this);
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, changed);
+    for (QLineEdit* edit : form_->findChildren<QLineEdit*>()) {
+        connect(edit, &QLineEdit::textChanged, this, changed);
+        edit->installEventFilter(this);
+    }
     update_errors();
 
     // Room for the whole form and its results where the screen allows.
     const int scrollbar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     form_scroll->setMinimumWidth(form_->sizeHint().width() + scrollbar + 4);
-    QSize want(form_->sizeHint().width() + results->sizeHint().width() + 3 * scrollbar + 60,
+    // The results are empty until the first calculation: the form says how
+    // wide they will be through their minimum width.
+    const int results_width = std::max(results->minimumWidth(), results->sizeHint().width());
+    results_scroll->setMinimumWidth(results_width + scrollbar + 4);
+    QSize want(form_scroll->minimumWidth() + results_scroll->minimumWidth() + 40,
                std::max(form_->sizeHint().height(), results->sizeHint().height()) + 130);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect free = screen->availableGeometry();
@@ -227,6 +248,7 @@ bool CalculatorWindow::save(bool favourite) {
             return false;
         }
         const Calculation outcome = form_->calculate();
+        showing_result_ = true;
         Record record = make_record();
         (*record)["module"] = display_name_.toStdString();
         (*record)["description"] = outcome.description.toStdString();
@@ -235,9 +257,11 @@ bool CalculatorWindow::save(bool favourite) {
 
         HistoryStore* store = history_store(host_);
         if (!store) {
-            set_status(QStringLiteral("⚠️ Рассчитано, но не сохранено: история "
-                                      "недоступна"),
-                       QLatin1String(AMBER));
+            set_status(
+                QStringLiteral(
+                    "⚠️ Рассчитано, но не сохранено: история "
+                    "недоступна"),
+                QLatin1String(AMBER));
             return false;
         }
         store->add_to_history(record);
@@ -325,8 +349,10 @@ void CalculatorWindow::load_calculation(const tronvel::Record& record) {
             auto params = record->find("params");
             if (params != record->end() && params->is_object()) form_->restore(*params);
         }
+        showing_result_ = false;
         if (update_errors()) {
             form_->calculate();  // shown, not saved
+            showing_result_ = true;
             const QString date = text_field(record, "date");
             set_status(date.isEmpty() ? QStringLiteral("📂 Открыт сохранённый расчёт")
                                       : QStringLiteral("📂 Открыт сохранённый расчёт от ") + date,

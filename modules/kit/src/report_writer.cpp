@@ -35,6 +35,8 @@ QString report_writer_missing_text() {
 
 namespace {
 
+#if TRONVEL_KIT_HAVE_XLSXWRITER
+
 QByteArray native_path(const QString& path) {
 #ifdef Q_OS_WIN
     return path.toUtf8();  // the writer opens UTF-8 paths as wide ones
@@ -85,8 +87,6 @@ bool replace_file(const QString& from, const QString& to, QString* why) {
     return false;
 #endif
 }
-
-#if TRONVEL_KIT_HAVE_XLSXWRITER
 
 constexpr lxw_color_t BLUE = 0x1976D2;
 constexpr lxw_color_t BEST_FILL = 0xC8E6C9;
@@ -242,7 +242,7 @@ private:
 
 }  // namespace
 
-bool write_report(const Report& report, const QString& path, QString* error) {
+bool write_report([[maybe_unused]] const Report& report, const QString& path, QString* error) {
     QString ignored;
     QString& why = error ? *error : ignored;
     why.clear();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+class QPushButton;
 #include <optional>
 
 namespace tronvel::kit {
@@ -60,8 +62,15 @@ public:
     // The start of the workbook's proposed file name.
     virtual QString report_file_stem() const { return QStringLiteral("tronvel_report"); }
 
+    // Buttons of the form's own that belong in the window's action row, right
+    // after "📋 Копировать в Max" (a copy of the result alone, say). Add them
+    // in the form's constructor; the window takes them over.
+    void add_action(QPushButton* button) { actions_ << button; }
+    const QList<QPushButton*>& actions() const { return actions_; }
+
 private:
     QWidget* results_;
+    QList<QPushButton*> actions_;
 };
 
 }  // namespace tronvel::kit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <tronvel/kit/calculator_form.h>
+#include <tronvel/kit/calculator_window.h>
 
 #include <QObject>
 #include <QPointer>
@@ -9,7 +10,6 @@
 
 namespace tronvel::kit {
 
-class CalculatorWindow;
 
 struct ModuleInfo {
     QString display_name;

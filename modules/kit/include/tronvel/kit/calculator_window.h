@@ -74,6 +74,7 @@ private:
     QPushButton* export_button_;
     Record last_saved_;
     SaveFileDialog ask_;
+    bool showing_result_ = false;  // the results are those of the fields as they stand
 };
 
 }  // namespace tronvel::kit

@@ -1,0 +1,176 @@
+// The computer's three levels against random fleets: shots to sink the whole
+// fleet (mean and 95th percentile) and the time a move takes. The table is
+// measured first, then Google Benchmark times whole games per move.
+//
+//   bench_flotisa [--games=N] [benchmark flags...]
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/board.h"
+#include "engine/shooter.h"
+
+namespace {
+
+using flotisa::Level;
+using Clock = std::chrono::steady_clock;
+
+// A move's own processor time: on a machine shared with other builds the
+// wall clock also counts the time the thread sat preempted.
+double thread_seconds() {
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+#else
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+#endif
+}
+
+struct GameStats {
+    int shots = 0;
+    std::vector<double> moves;  // seconds each move took to choose
+};
+
+// One game with the fleet drawn from `fleet_seed` and the shooter from
+// `shooter_seed`; the fleet of a seed is the same for every level.
+GameStats play(Level level, std::uint32_t fleet_seed, std::uint32_t shooter_seed) {
+    std::mt19937 rng(fleet_seed);
+    flotisa::Board board;
+    board.place_randomly(rng);
+    auto shooter = flotisa::make_shooter(level, shooter_seed);
+    GameStats stats;
+    while (!board.all_sunk()) {
+        const double begin = thread_seconds();
+        const int cell = shooter->next_shot();
+        stats.moves.push_back(thread_seconds() - begin);
+        const auto result = board.fire(cell);
+        if (!result) {
+            std::fprintf(stderr, "level %d fired at a cell it could not fire at\n",
+                         static_cast<int>(level));
+            std::exit(1);
+        }
+        shooter->observe(cell, result->answer);
+        ++stats.shots;
+    }
+    return stats;
+}
+
+struct LevelRow {
+    const char* name;
+    Level level;
+    double mean = 0;
+    int p95 = 0;
+    int worst = 0;
+    double us_per_move = 0;
+    double p99_ms = 0;
+    double slowest_ms = 0;
+};
+
+void measure(LevelRow& row, int games) {
+    std::vector<int> shots;
+    std::vector<double> moves;
+    shots.reserve(games);
+    for (int g = 0; g < games; ++g) {
+        const GameStats s = play(row.level, 1000u + g, 7000000u + g);
+        shots.push_back(s.shots);
+        moves.insert(moves.end(), s.moves.begin(), s.moves.end());
+    }
+    row.mean = std::accumulate(shots.begin(), shots.end(), 0.0) / games;
+    std::sort(shots.begin(), shots.end());
+    row.p95 = shots[static_cast<std::size_t>(0.95 * (games - 1))];
+    row.worst = shots.back();
+    row.us_per_move = std::accumulate(moves.begin(), moves.end(), 0.0) / moves.size() * 1e6;
+    std::sort(moves.begin(), moves.end());
+    row.p99_ms = moves[static_cast<std::size_t>(0.99 * (moves.size() - 1))] * 1e3;
+    row.slowest_ms = moves.back() * 1e3;
+}
+
+// Pads to `width` characters, not bytes: the level names are Cyrillic.
+std::string padded(const char* text, int width) {
+    std::string out = text;
+    int chars = 0;
+    for (const char* p = text; *p; ++p)
+        if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++chars;
+    if (chars < width) out.append(static_cast<std::size_t>(width - chars), ' ');
+    return out;
+}
+
+void print_table(int games) {
+    LevelRow rows[] = {
+        {"Легкий", Level::Easy}, {"Сложный", Level::Hard}, {"Супер-сложный", Level::Super}};
+    for (LevelRow& row : rows) measure(row, games);
+    std::printf("Флотиса: %d games per level, the same random fleets for each level\n", games);
+    std::printf("%-15s %10s %6s %6s %12s %12s %12s\n", "level", "mean shots", "p95", "worst",
+                "us per move", "p99 move ms", "max move ms");
+    for (const LevelRow& row : rows)
+        std::printf("%s %10.2f %6d %6d %12.2f %12.3f %12.3f\n", padded(row.name, 15).c_str(),
+                    row.mean, row.p95, row.worst, row.us_per_move, row.p99_ms, row.slowest_ms);
+    const double hard_vs_easy = rows[1].mean / rows[0].mean;
+    const double super_vs_hard = rows[2].mean / rows[1].mean;
+    std::printf("Сложный / Легкий        = %.3f (target <= 0.85): %s\n", hard_vs_easy,
+                hard_vs_easy <= 0.85 ? "met" : "MISSED");
+    std::printf("Супер-сложный / Сложный = %.3f (target <= 0.95): %s\n", super_vs_hard,
+                super_vs_hard <= 0.95 ? "met" : "MISSED");
+    std::printf("Супер-сложный mean      = %.2f (target < 55): %s\n", rows[2].mean,
+                rows[2].mean < 55 ? "met" : "MISSED");
+    std::printf("Супер-сложный slowest move = %.3f ms of processor time (target < 5 ms): %s\n\n",
+                rows[2].slowest_ms, rows[2].slowest_ms < 5 ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+// Whole games of one level against fleets drawn beforehand, so that only
+// the shooting is timed: the time per move is the game's time over its shots.
+void BM_Game(benchmark::State& state) {
+    const Level level = static_cast<Level>(state.range(0));
+    std::vector<flotisa::Board> fleets(256);
+    for (std::size_t i = 0; i < fleets.size(); ++i) {
+        std::mt19937 rng(static_cast<std::uint32_t>(i + 1));
+        fleets[i].place_randomly(rng);
+    }
+    std::uint32_t game = 0;
+    double moves = 0;
+    for (auto _ : state) {
+        flotisa::Board board = fleets[game % fleets.size()];
+        auto shooter = flotisa::make_shooter(level, game + 99991u);
+        while (!board.all_sunk()) {
+            const int cell = shooter->next_shot();
+            shooter->observe(cell, board.fire(cell)->answer);
+            ++moves;
+        }
+        benchmark::DoNotOptimize(board);
+        ++game;
+    }
+    state.counters["time_per_move"] =
+        benchmark::Counter(moves, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["shots"] = benchmark::Counter(moves, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Game)->ArgName("level")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int games = 10000;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--games=", 8) == 0)
+            games = std::max(1, std::atoi(argv[i] + 8));
+        else
+            rest.push_back(argv[i]);
+    }
+    print_table(games);
+    int rest_count = static_cast<int>(rest.size());
+    benchmark::Initialize(&rest_count, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

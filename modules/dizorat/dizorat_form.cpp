@@ -1,0 +1,264 @@
+#include "dizorat_form.h"
+
+#include <tronvel/kit/json_number.h>
+#include <tronvel/kit/number_field.h>
+#include <tronvel/kit/number_text.h>
+#include <tronvel/kit/params.h>
+#include <tronvel/kit/table_height.h>
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using tronvel::kit::format_fixed;
+using tronvel::kit::format_money;
+using tronvel::kit::NumberField;
+using tronvel::kit::NumberRule;
+
+namespace {
+
+const QColor kOverColour(QStringLiteral("#C41E3A"));
+const QColor kSavingColour(QStringLiteral("#2e7d32"));
+
+// "+5.2", "-10.0", "0.0": a deviation always says which way it goes.
+QString signed_text(double value, int decimals, bool money) {
+    const QString digits =
+        money ? format_money(std::fabs(value)) : format_fixed(std::fabs(value), decimals);
+    const bool zero = digits == (money ? format_money(0) : format_fixed(0, decimals));
+    if (zero) return digits;
+    return (value > 0 ? QStringLiteral("+") : QStringLiteral("−")) + digits;
+}
+
+}  // namespace
+
+DizoratForm::DizoratForm(QWidget* parent) : CalculatorForm(parent) {
+    // Forecast above fact keeps the form narrow and the comparison wide.
+    auto* row = new QVBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto block = [this, row](const QString& title) {
+        auto* box = new QGroupBox(title, this);
+        auto* form = new QFormLayout(box);
+        row->addWidget(box);
+        return form;
+    };
+    auto field = [this](QFormLayout* form, const QString& label, const QString& name,
+                        NumberRule rule, double value) {
+        auto* f = new NumberField(name, rule, value, this);
+        f->setAccessibleName(name);
+        form->addRow(label, f);
+        return f;
+    };
+    QFormLayout* forecast = block(QStringLiteral("🔮 Прогноз по норме"));
+    f_distance_ = field(forecast, QStringLiteral("📏 Расстояние, км:"),
+                        QStringLiteral("Расстояние (прогноз)"), NumberRule().up_to(1e6), 100);
+    f_consumption_ = field(forecast, QStringLiteral("🛢️ Норма, л/100 км:"),
+                           QStringLiteral("Норма расхода"), NumberRule().up_to(1000), 30);
+    f_price_ = field(forecast, QStringLiteral("💵 Цена, ₽/л:"),
+                     QStringLiteral("Цена (прогноз)"), NumberRule().up_to(1e5), 62);
+
+    QFormLayout* fact = block(QStringLiteral("📊 Факт по чекам"));
+    a_liters_ = field(fact, QStringLiteral("⛽ Израсходовано, л:"), QStringLiteral("Израсходовано"),
+                      NumberRule().up_to(1e6), 35.2);
+    a_distance_ = field(fact, QStringLiteral("📏 Пробег, км:"), QStringLiteral("Пробег (факт)"),
+                        NumberRule::positive().up_to(1e6), 100);
+    NumberRule optional_price = NumberRule().up_to(1e5);
+    optional_price.optional = true;
+    a_price_ = field(fact, QStringLiteral("💵 Цена, ₽/л:"), QStringLiteral("Цена (факт)"),
+                     optional_price, 62);
+    auto* hint = new QLabel(QStringLiteral("Цена 0 или пусто — неизвестна"), this);
+    hint->setStyleSheet(QStringLiteral("color: #666; font-size: 9pt;"));
+    fact->addRow(hint);
+
+    auto* out = new QVBoxLayout(results());
+    table_ = new QTableWidget(3, 4, results());
+    table_->setHorizontalHeaderLabels({QStringLiteral("Показатель"), QStringLiteral("Прогноз"),
+                                       QStringLiteral("Факт"), QStringLiteral("Отклонение")});
+    table_->setAccessibleName(QStringLiteral("Прогноз и факт"));
+    // The window sizes itself to what its results need.
+    table_->setMinimumWidth(560);
+    table_->verticalHeader()->hide();
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    const QStringList names{QStringLiteral("Расход"), QStringLiteral("Топливо"),
+                            QStringLiteral("Стоимость")};
+    for (int r = 0; r < names.size(); ++r) table_->setItem(r, 0, new QTableWidgetItem(names[r]));
+    tronvel::kit::fit_table_height(table_);
+    out->addWidget(table_);
+    verdict_ = new QLabel(QStringLiteral("Результат появится после расчёта"), results());
+    verdict_->setObjectName(QStringLiteral("dizorat_verdict"));
+    verdict_->setWordWrap(true);
+    verdict_->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold; padding: 8px;"));
+    out->addWidget(verdict_);
+    out->addStretch();
+}
+
+dizorat::ForecastInput DizoratForm::forecast_input() const {
+    return {f_distance_->value().value_or(0), f_consumption_->value().value_or(0),
+            f_price_->value().value_or(0)};
+}
+
+dizorat::FactInput DizoratForm::fact_input() const {
+    return {a_liters_->value().value_or(0), a_distance_->value().value_or(0),
+            a_price_->value().value_or(0)};
+}
+
+QStringList DizoratForm::form_errors() const {
+    // A wrong field speaks for itself; the form's own checks need sound numbers.
+    for (const tronvel::kit::NumberField* f : active_fields())
+        if (!f->is_valid()) return {};
+    const dizorat::Result r = dizorat::calculate(forecast_input(), fact_input());
+    if (!r.ok) return {r.error};
+    return {};
+}
+
+tronvel::kit::Calculation DizoratForm::calculate() {
+    last_forecast_ = forecast_input();
+    last_fact_ = fact_input();
+    last_ = dizorat::calculate(last_forecast_, last_fact_);
+    show(last_);
+    tronvel::kit::Calculation calc;
+    if (!last_.ok) return calc;
+
+    using tronvel::kit::json_number;
+    const dizorat::Deviation& d = last_.deviation;
+    const QString verdict = dizorat::verdict_text(d.verdict);
+    calc.description = QStringLiteral("Прогноз %1 л на %2 км, факт %3 л на %4 км")
+                           .arg(format_fixed(last_.forecast.liters, 1),
+                                QString::fromStdString(json_number(last_forecast_.distance).dump()),
+                                QString::fromStdString(json_number(last_fact_.liters).dump()),
+                                QString::fromStdString(json_number(last_fact_.distance).dump()));
+    calc.result =
+        d.verdict == dizorat::Verdict::Norm
+            ? QStringLiteral("В норме")
+            : QStringLiteral("%1 л, %2 ₽ (%3)")
+                  .arg(signed_text(d.liters, 1, false), signed_text(d.money, 2, true), verdict);
+    calc.params = {
+        {"forecast",
+         {{"distance", json_number(last_forecast_.distance)},
+          {"consumption", json_number(last_forecast_.consumption)},
+          {"liters", last_.forecast.liters},
+          {"cost", last_.forecast.cost},
+          {"price", json_number(last_forecast_.price)}}},
+        {"fact",
+         {{"liters", json_number(last_fact_.liters)},
+          {"distance", json_number(last_fact_.distance)},
+          {"actual_consumption", last_.fact.actual_consumption},
+          {"price", json_number(last_fact_.price)},
+          {"cost", last_.fact.cost}}},
+        {"deviation",
+         {{"consumption", d.consumption},
+          {"liters", d.liters},
+          {"money", d.money},
+          {"verdict", verdict.toStdString()}}},
+    };
+    return calc;
+}
+
+void DizoratForm::show(const dizorat::Result& r) {
+    auto set = [this](int row, int col, const QString& text, const QColor& colour = QColor()) {
+        auto* item = new QTableWidgetItem(text);
+        if (colour.isValid()) item->setForeground(colour);
+        if (col > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        table_->setItem(row, col, item);
+    };
+    if (!r.ok) {
+        verdict_->setText(QStringLiteral("❌ ") + r.error);
+        verdict_->setStyleSheet(
+            QStringLiteral("font-size: 14pt; font-weight: bold; padding: 8px; color: #C41E3A;"));
+        return;
+    }
+    const dizorat::Deviation& d = r.deviation;
+    const QColor colour = d.verdict == dizorat::Verdict::Overspend ? kOverColour
+                          : d.verdict == dizorat::Verdict::Saving
+                              ? kSavingColour
+                              : QColor(QStringLiteral("#1a2a3a"));
+    const QString verdict = dizorat::verdict_text(d.verdict);
+    set(0, 1, format_fixed(last_forecast_.consumption, 1) + QStringLiteral(" л/100км"));
+    set(0, 2, format_fixed(r.fact.actual_consumption, 1) + QStringLiteral(" л/100км"));
+    set(0, 3, signed_text(d.consumption, 1, false) + QStringLiteral(" л/100км"), colour);
+    // Litres: the norm for the distance actually driven beside what was used.
+    set(1, 1, format_fixed(r.forecast.liters, 1) + QStringLiteral(" л"));
+    set(1, 2, format_fixed(last_fact_.liters, 1) + QStringLiteral(" л"));
+    set(1, 3,
+        signed_text(d.liters, 1, false) + QStringLiteral(" л (") + verdict + QStringLiteral(")"),
+        colour);
+    set(2, 1, format_money(r.forecast.cost) + QStringLiteral(" ₽"));
+    set(2, 2,
+        last_fact_.price > 0 ? format_money(r.fact.cost) + QStringLiteral(" ₽")
+                             : QStringLiteral("цена неизвестна"));
+    set(2, 3, signed_text(d.money, 2, true) + QStringLiteral(" ₽"), colour);
+    tronvel::kit::fit_table_height(table_);
+
+    QString text;
+    if (d.verdict == dizorat::Verdict::Norm) {
+        text = QStringLiteral("✅ Расход в норме");
+    } else {
+        text = QStringLiteral("%1 %2: %3 л/100км, %4 л, %5 ₽")
+                   .arg(d.verdict == dizorat::Verdict::Overspend ? QStringLiteral("🔴")
+                                                                 : QStringLiteral("🟢"),
+                        d.verdict == dizorat::Verdict::Overspend ? QStringLiteral("Перерасход")
+                                                                 : QStringLiteral("Экономия"),
+                        signed_text(d.consumption, 1, false), signed_text(d.liters, 1, false),
+                        signed_text(d.money, 2, true));
+        if (last_fact_.price <= 0) text += QStringLiteral(" (по цене прогноза)");
+    }
+    verdict_->setText(text);
+    verdict_->setStyleSheet(
+        QStringLiteral("font-size: 14pt; font-weight: bold; padding: 8px; color: %1;")
+            .arg(colour.name()));
+}
+
+void DizoratForm::restore(const tronvel::Json& params) {
+    using tronvel::kit::restore_number;
+    const tronvel::Json empty = tronvel::Json::object();
+    const auto block = [&params, &empty](const char* key) -> const tronvel::Json& {
+        if (!params.is_object()) return empty;
+        const auto it = params.find(key);
+        return it != params.end() && it->is_object() ? *it : empty;
+    };
+    const tronvel::Json& forecast = block("forecast");
+    const tronvel::Json& fact = block("fact");
+    restore_number(f_distance_, forecast, "distance");
+    restore_number(f_consumption_, forecast, "consumption");
+    restore_number(f_price_, forecast, "price");
+    restore_number(a_liters_, fact, "liters");
+    restore_number(a_distance_, fact, "distance");
+    restore_number(a_price_, fact, "price");
+}
+
+std::optional<tronvel::kit::Report> DizoratForm::report() const {
+    if (!last_.ok) return std::nullopt;
+    const dizorat::Deviation& d = last_.deviation;
+    tronvel::kit::Report r;
+    r.title = QStringLiteral("⛽ Дизорат — прогноз и факт");
+    r.inputs = {{QStringLiteral("Прогноз: расстояние, км"), last_forecast_.distance},
+                {QStringLiteral("Прогноз: норма, л/100 км"), last_forecast_.consumption},
+                {QStringLiteral("Прогноз: цена, ₽/л"), last_forecast_.price},
+                {QStringLiteral("Факт: израсходовано, л"), last_fact_.liters},
+                {QStringLiteral("Факт: пробег, км"), last_fact_.distance},
+                {QStringLiteral("Факт: цена, ₽/л"),
+                 last_fact_.price > 0 ? tronvel::kit::ReportValue(last_fact_.price)
+                                      : tronvel::kit::ReportValue("неизвестна")}};
+    r.columns = QStringList{QStringLiteral("Показатель"), QStringLiteral("Прогноз"),
+                            QStringLiteral("Факт"), QStringLiteral("Отклонение")};
+    r.column_formats = QStringList{QString(), QStringLiteral("0.0"), QStringLiteral("0.0"),
+                                   QStringLiteral("+0.0;-0.0;0.0")};
+    r.rows = {{QStringLiteral("Расход, л/100 км"), last_forecast_.consumption,
+               last_.fact.actual_consumption, d.consumption},
+              {QStringLiteral("Топливо, л"), last_.forecast.liters, last_fact_.liters, d.liters},
+              {QStringLiteral("Стоимость, ₽"), last_.forecast.cost,
+               last_fact_.price > 0 ? tronvel::kit::ReportValue(last_.fact.cost)
+                                    : tronvel::kit::ReportValue("—"),
+               d.money}};
+    if (d.verdict == dizorat::Verdict::Overspend) r.worst_row = 2;
+    if (d.verdict == dizorat::Verdict::Saving) r.best_row = 2;
+    r.note = d.verdict == dizorat::Verdict::Norm
+                 ? QStringLiteral("Расход в норме")
+                 : QStringLiteral("Итог: ") + dizorat::verdict_text(d.verdict);
+    return r;
+}

@@ -1,0 +1,41 @@
+// "📦 Мерилан": volume ↔ mass of bulk cargo by its density.
+#include <tronvel/kit/calculator_module.h>
+#include <tronvel/kit/calculator_window.h>
+#include <tronvel/module_sdk.h>
+
+#include <QDir>
+
+#include "merilan_form.h"
+
+class MerilanModule : public tronvel::kit::CalculatorModule {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit MerilanModule(QObject* host)
+        : CalculatorModule(host, {QStringLiteral("📦 Мерилан"),
+                                  QStringLiteral("Пересчёт объёма сыпучих грузов в массу по "
+                                                 "плотности и обратно: справочник 18 материалов, "
+                                                 "ручной ввод плотности, история 10 расчётов.")}) {}
+
+protected:
+    tronvel::kit::CalculatorForm* create_form() override {
+        const QString root = host() ? host()->property("script_dir").toString() : QString();
+        const QString log = root.isEmpty()
+                                ? QString()
+                                : QDir(root).filePath(QStringLiteral("data/merilan_history.json"));
+        return new MerilanForm(log);
+    }
+};
+
+class MerilanLibrary : public QObject, public tronvel::ModuleLibrary {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID TRONVEL_MODULE_LIBRARY_IID)
+    Q_INTERFACES(tronvel::ModuleLibrary)
+
+public:
+    QList<const QMetaObject*> module_classes() const override {
+        return {&MerilanModule::staticMetaObject};
+    }
+};
+
+#include "merilan_module.moc"

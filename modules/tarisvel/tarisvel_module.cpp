@@ -1,0 +1,34 @@
+// "🛣️ Тарисвел": four ways to price a haul, side by side.
+#include <tronvel/kit/calculator_module.h>
+#include <tronvel/kit/calculator_window.h>
+#include <tronvel/module_sdk.h>
+
+#include "tarisvel_form.h"
+
+class TarisvelModule : public tronvel::kit::CalculatorModule {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TarisvelModule(QObject* host)
+        : CalculatorModule(host,
+                           {QStringLiteral("🛣️ Тарисвел"),
+                            QStringLiteral("Сравнение четырёх тарифов: за тонну, за тонно-км, "
+                                           "почасовой и за километр — от самого дешёвого к "
+                                           "самому дорогому, с рекомендацией.")}) {}
+
+protected:
+    tronvel::kit::CalculatorForm* create_form() override { return new TarisvelForm; }
+};
+
+class TarisvelLibrary : public QObject, public tronvel::ModuleLibrary {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID TRONVEL_MODULE_LIBRARY_IID)
+    Q_INTERFACES(tronvel::ModuleLibrary)
+
+public:
+    QList<const QMetaObject*> module_classes() const override {
+        return {&TarisvelModule::staticMetaObject};
+    }
+};
+
+#include "tarisvel_module.moc"

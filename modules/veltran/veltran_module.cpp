@@ -1,0 +1,32 @@
+// "🚛 Вельтран": the cost and profit of a haul, three tariffs side by side.
+#include <tronvel/kit/calculator_module.h>
+#include <tronvel/module_sdk.h>
+
+#include "veltran_form.h"
+
+class VeltranModule : public tronvel::kit::CalculatorModule {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit VeltranModule(QObject* host)
+        : CalculatorModule(host, {QString::fromUtf8(veltran::DISPLAY_NAME),
+                                  QStringLiteral("Стоимость и прибыль рейса: три тарифа "
+                                                 "сразу, база и обратные рейсы, топливо, "
+                                                 "две схемы зарплаты водителя, суточные.")}) {}
+
+protected:
+    tronvel::kit::CalculatorForm* create_form() override { return new veltran::VeltranForm; }
+};
+
+class VeltranLibrary : public QObject, public tronvel::ModuleLibrary {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID TRONVEL_MODULE_LIBRARY_IID)
+    Q_INTERFACES(tronvel::ModuleLibrary)
+
+public:
+    QList<const QMetaObject*> module_classes() const override {
+        return {&VeltranModule::staticMetaObject};
+    }
+};
+
+#include "veltran_module.moc"

@@ -1,0 +1,431 @@
+// "🚛 Вельтран" as the user meets it: the plug-in from the build's modules
+// folder, in the real shell, saving through its store and copied through
+// its message builder.
+#include <tronvel/kit/calculator_window.h>
+#include <tronvel/kit/number_parse.h>
+#include <tronvel/kit/report.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "history/customer_message.h"
+#include "history/favorites_widget.h"
+#include "module_host/module_contract.h"
+#include "shell/main_page.h"
+#include "shell/main_window.h"
+#include "support/test_support.h"
+#include "veltran_form.h"
+
+using tronvel::Json;
+using tronvel::Record;
+
+namespace {
+
+using Entries = QList<QPair<QString, QString>>;
+
+const QStringList NUMBER_FIELDS = {
+    "distance_ab", "trip_count",     "base_a",       "b_base",   "b_a",       "volume",
+    "density",     "fuel_rate",      "fuel_price",   "rate_ton", "rate_tkm",  "hours",
+    "rate_hourly", "driver_percent", "driver_fixed", "days",     "daily_rate"};
+
+// The help card's example: crushed stone, 75 t in 3 trips, quarry → Арти,
+// the base in Красноуфимск.
+const Entries HELP_CARD = {{"point_a", "Малодегтярский карьер"},
+                           {"point_b", "Арти"},
+                           {"cargo", "Щебень"},
+                           {"with_base", "true"},
+                           {"base_a", "160"},
+                           {"distance_ab", "134"},
+                           {"b_base", "70"},
+                           {"b_a", "134"},
+                           {"trip_count", "3"},
+                           {"volume", "25"},
+                           {"fuel_rate", "30"},
+                           {"fuel_price", "62"},
+                           {"rate_ton", "2 400"},
+                           {"rate_tkm", "18"},
+                           {"hours", "45"},
+                           {"rate_hourly", "4 600"},
+                           {"driver_percent", "20"},
+                           {"driver_fixed", "5 000"},
+                           {"days", "2"},
+                           {"daily_rate", "1 500"}};
+
+// The shell with the module loaded from the build, its window open.
+struct Shell {
+    test_support::TempHome home;
+    std::unique_ptr<MainWindow> window;
+    QObject* module = nullptr;
+    QWidget* calc = nullptr;
+
+    Shell() {
+        window = std::make_unique<MainWindow>(QStringLiteral(TRONVEL_BINARY_DIR "/modules"));
+        module = tronvel::main_page::find_module(window->module_manager->available_modules,
+                                                 QStringLiteral("🚛 Вельтран"));
+        if (!module) return;
+        tronvel::contract::call(module, "run");
+        calc = tronvel::contract::widget_property(module, "window");
+    }
+    bool ready() const { return module && calc; }
+
+    QWidget* input(const QString& name) const { return calc->findChild<QWidget*>(name); }
+    void set(const QString& name, const QString& value) {
+        QWidget* w = input(name);
+        QVERIFY2(w, qPrintable(name));
+        if (auto* box = qobject_cast<QCheckBox*>(w)) {
+            box->setChecked(value == QLatin1String("true"));
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            int index = combo->findData(value);
+            if (index < 0) index = combo->findText(value);
+            QVERIFY2(index >= 0, qPrintable(value));
+            combo->setCurrentIndex(index);
+        } else {
+            auto* edit = qobject_cast<QLineEdit*>(w);
+            QVERIFY2(edit, qPrintable(name));
+            edit->setText(value);
+        }
+    }
+    void fill(const Entries& entries) {
+        for (const auto& [name, value] : entries) set(name, value);
+    }
+    void click(const char* name) { calc->findChild<QPushButton*>(QLatin1String(name))->click(); }
+    QString label(const char* name) const {
+        return calc->findChild<QLabel*>(QLatin1String(name))->text();
+    }
+    // Numbers as the values they read as ("2 400" and "2400" alike).
+    static QString number_or_text(const QString& name, const QString& text) {
+        if (!NUMBER_FIELDS.contains(name)) return text;
+        const auto check = tronvel::kit::check_number(text, tronvel::kit::NumberRule::any());
+        return check.ok ? QString::number(check.value, 'g', 17) : QStringLiteral("✗ ") + text;
+    }
+    // Every input of the form by name: texts, ticks and chosen items.
+    QMap<QString, QString> snapshot() const {
+        QMap<QString, QString> out;
+        QWidget* form = calc->findChild<QWidget*>(QStringLiteral("form_area"));
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            if (auto* box = qobject_cast<QCheckBox*>(w))
+                out[w->objectName()] = box->isChecked() ? "true" : "false";
+            else if (auto* combo = qobject_cast<QComboBox*>(w))
+                out[w->objectName()] = combo->currentText();
+            else if (auto* edit = qobject_cast<QLineEdit*>(w))
+                out[w->objectName()] = number_or_text(w->objectName(), edit->text());
+        }
+        return out;
+    }
+    const tronvel::RecordList& history() const {
+        return window->history_manager->get_all_history();
+    }
+    const tronvel::RecordList& favourites() const {
+        return window->history_manager->get_favorites();
+    }
+};
+
+QString captured(const QString& text, const char* pattern) {
+    const QRegularExpressionMatch m = QRegularExpression(QString::fromUtf8(pattern)).match(text);
+    return m.hasMatch() ? m.captured(1) : QStringLiteral("<нет: %1>").arg(text);
+}
+
+}  // namespace
+
+class TestVeltran : public QObject {
+    Q_OBJECT
+
+private slots:
+    void message_matches_the_window_data();
+    void message_matches_the_window();
+    void reopening_a_favourite_restores_every_field();
+    void bad_entry_marked_and_nothing_saved_data();
+    void bad_entry_marked_and_nothing_saved();
+    void wrong_kinds_restore_defaults_data();
+    void wrong_kinds_restore_defaults();
+    void record_with_only_the_message_keys();
+    void workbook_of_the_help_card();
+};
+
+void TestVeltran::message_matches_the_window_data() {
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<QString>("tonnes");
+    QTest::addColumn<QString>("fuel");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("tariff");
+    // 25 × 3 = 75 t; fuel 900 km × 0.3 × 62; the hourly 45 × 4600 is the
+    // most: the message's own example.
+    QTest::newRow("help card") << HELP_CARD << "75.0"
+                               << "16,740.00"
+                               << "207,000.00"
+                               << "Почасовая";
+    // 10 m³ × 1.5 × 3 = 45 t; 300 km × 0.3 × 60 = 5400; 45 × 500.
+    QTest::newRow("cubic metres, one tariff")
+        << Entries{{"unit", "кубы"},           {"volume", "10"},     {"density", "1,5"},
+                   {"trip_count", "3"},        {"rate_ton", "500"},  {"tariff_tkm", "false"},
+                   {"tariff_hourly", "false"}, {"cargo", "Керамзит"}}
+        << "45.0"
+        << "5,400.00"
+        << "22,500.00"
+        << "За тонну";
+    // 20 × 2 = 40 t; 40 × 700 × 3.5 = 98 000 beats 40 × 1000; fuel
+    // 1400 km × 0.3 × 60 = 25 200.
+    QTest::newRow("tonne-kilometres win") << Entries{{"trip_count", "2"},
+                                                     {"distance_ab", "700"},
+                                                     {"rate_tkm", "3,5"},
+                                                     {"rate_ton", "1000"},
+                                                     {"tariff_hourly", "false"}}
+                                          << "40.0"
+                                          << "25,200.00"
+                                          << "98,000.00"
+                                          << "За т/км";
+    // 10 × 5 = 50 t; the default 24 h × 1000 once, whatever the trips;
+    // 500 km × 0.3 × 60 = 9000.
+    QTest::newRow("hourly only, default hours") << Entries{{"trip_count", "5"},
+                                                           {"volume", "10"},
+                                                           {"rate_hourly", "1000"},
+                                                           {"tariff_ton", "false"},
+                                                           {"tariff_tkm", "false"}}
+                                                << "50.0"
+                                                << "9,000.00"
+                                                << "24,000.00"
+                                                << "Почасовая";
+}
+
+// The shell's message of the saved record quotes what the window shows.
+void TestVeltran::message_matches_the_window() {
+    QFETCH(Entries, entries);
+    QFETCH(QString, tonnes);
+    QFETCH(QString, fuel);
+    QFETCH(QString, price);
+    QFETCH(QString, tariff);
+    Shell s;
+    QVERIFY(s.ready());
+    s.fill(entries);
+    s.click("calculate_button");
+    QCOMPARE(int(s.history().size()), 1);
+    const Record& saved = s.history().front();
+
+    const QString summary = s.label("summary");
+    const QString shown_price = s.label("price_line");
+    QCOMPARE(captured(summary, "([0-9.]+) т \\("), tonnes);
+    QCOMPARE(captured(summary, "Топливо: [0-9.]+ л · ([0-9,.]+) ₽"), fuel);
+    QCOMPARE(captured(shown_price, "<b>([0-9,.]+) ₽</b>"), price);
+    QCOMPARE(captured(shown_price, "\\((.+)\\)$"), tariff);
+    QCOMPARE(QString::fromStdString(saved->value("result", "")),
+             price + QStringLiteral(" ₽ (") + tariff + QLatin1Char(')'));
+
+    const QStringList lines = tronvel::build_customer_message(*saved).split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), QStringLiteral("🚛 ВЕЛЬТРАН - РАСЧЕТ СТОИМОСТИ РЕЙСА"));
+    QCOMPARE(captured(lines.value(4), ", ([0-9.]+) т \\("), tonnes);
+    QCOMPARE(lines.value(5), QStringLiteral("⛽ Топливо: ") + fuel + QStringLiteral(" ₽"));
+    QCOMPARE(lines.value(7),
+             QStringLiteral("💰 СТОИМОСТЬ ПЕРЕВОЗКИ: ") + price + QStringLiteral(" ₽"));
+    QCOMPARE(lines.value(8), QStringLiteral("📊 Тариф: ") + tariff);
+    QCOMPARE(lines.value(10),
+             QStringLiteral("🔗 Код расчёта: ") + QString::fromStdString(saved->value("id", "")));
+
+    // The window's own copy command puts that very text on the clipboard.
+    test_support::BoxSeen box;
+    auto answer = test_support::answer_box(&box);
+    s.click("copy_button");
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Готово"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(QLatin1Char('\n')));
+}
+
+// Saved as a favourite, changed, then double-clicked in the main page's
+// favourites panel: the shell re-opens it and every field comes back.
+void TestVeltran::reopening_a_favourite_restores_every_field() {
+    Shell s;
+    QVERIFY(s.ready());
+    s.fill(HELP_CARD);
+    s.fill({{"unit", "кубы"},
+            {"material", "Керамзит"},
+            {"density", "0,45"},
+            {"volume", "40"},
+            {"tariff_tkm", "false"},
+            {"b_a", "120,5"}});
+    s.click("favorite_button");
+    QCOMPARE(int(s.favourites().size()), 1);
+    const QMap<QString, QString> saved = s.snapshot();
+    QCOMPARE(saved.value("material"), QStringLiteral("Керамзит — 0,45 т/м³"));
+    // 17 numbers, 3 texts, 4 ticks and 2 choices: every input is compared.
+    QCOMPARE(saved.size(), 26);
+
+    for (const QString& name : NUMBER_FIELDS) s.set(name, QStringLiteral("7"));
+    s.fill({{"point_a", "Тагил"},
+            {"point_b", "Ревда"},
+            {"cargo", "Песок"},
+            {"with_base", "false"},
+            {"unit", "тонны"},
+            {"material", ""},
+            {"tariff_tkm", "true"},
+            {"tariff_ton", "false"}});
+    QVERIFY(s.snapshot() != saved);
+
+    s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+    FavoritesWidget* panel = s.window->favorites_widget;
+    QListWidget* list = panel->favorites_list;
+    QCOMPARE(list->count(), 1);
+    QSignalSpy selected(panel, &FavoritesWidget::calculation_selected);
+    const QPoint at = list->visualItemRect(list->item(0)).center();
+    // A real double click: press and release, then the double-click event.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(selected.size(), 1);
+    QTRY_COMPARE(s.snapshot(), saved);
+    QVERIFY(s.calc->isVisible());
+    QCOMPARE(int(s.history().size()), 1);  // re-opening saves nothing
+    QCOMPARE(int(s.favourites().size()), 1);
+}
+
+void TestVeltran::bad_entry_marked_and_nothing_saved_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("entry");
+    for (const QString& field : NUMBER_FIELDS)
+        for (const char* entry : {"двадцать", "-5", ""})
+            QTest::addRow("%s %s", qPrintable(field), *entry ? entry : "empty")
+                << field << QString::fromUtf8(entry);
+}
+
+void TestVeltran::bad_entry_marked_and_nothing_saved() {
+    QFETCH(QString, field);
+    QFETCH(QString, entry);
+    Shell s;
+    QVERIFY(s.ready());
+    s.fill({{"with_base", "true"}, {"unit", "кубы"}});  // every field counts
+    s.set(field, entry);
+    auto* edit = qobject_cast<QLineEdit*>(s.input(field));
+    QVERIFY(edit->styleSheet().contains(QStringLiteral("#dc3545")));
+    QVERIFY(edit->toolTip().startsWith(QStringLiteral("❌ ")));
+    QVERIFY2(s.label("errors_label").contains(QStringLiteral("⚠️ ")),
+             qPrintable(s.label("errors_label")));
+
+    s.click("calculate_button");
+    s.click("favorite_button");
+    QVERIFY(s.history().empty());
+    QVERIFY(s.favourites().empty());
+    QVERIFY(!s.calc->findChild<QWidget*>(QStringLiteral("tariff_table"))->isVisibleTo(s.calc));
+
+    s.set(field, QStringLiteral("2"));
+    QVERIFY(s.label("errors_label").isEmpty());
+    s.click("calculate_button");
+    QCOMPARE(int(s.history().size()), 1);
+}
+
+void TestVeltran::wrong_kinds_restore_defaults_data() {
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("every key of the wrong kind") << QByteArray(R"({"module": "🚛 Вельтран",
+        "params": {"trip_count": "3", "unit": 5, "volume": "20", "density": [1],
+        "tariff_ton": "yes", "rate_ton": null, "tariff_tkm": 1, "distance_ab": {"km": 5},
+        "rate_tkm": "x", "tariff_hourly": [], "hours": true, "rate_hourly": "1",
+        "fuel_rate": "30", "fuel_price": false, "fuel_cost": "дорого", "point_a": 1,
+        "point_b": [], "cargo": null, "with_base": "true", "base_a": "1", "b_base": [],
+        "b_a": {}, "material": 7, "driver_percent": "20", "driver_fixed": null, "days": "2",
+        "daily_rate": [], "tonnes_total": "x"}})");
+    QTest::newRow("trips not whole, material unknown") << QByteArray(R"({"params":
+        {"trip_count": 2.5, "material": "Уран", "unit": "литры"}})");
+    QTest::newRow("params not a map") << QByteArray(R"({"params": [1, 2, 3]})");
+    QTest::newRow("no params") << QByteArray(R"({"module": "🚛 Вельтран"})");
+    QTest::newRow("not a map") << QByteArray(R"("Вельтран")");
+}
+
+void TestVeltran::wrong_kinds_restore_defaults() {
+    QFETCH(QByteArray, record);
+    Shell s;
+    QVERIFY(s.ready());
+    const QMap<QString, QString> defaults = s.snapshot();
+    s.fill(HELP_CARD);
+    QWidget* widget = tronvel::contract::widget_property(s.module, "widget");
+    QVERIFY(tronvel::contract::call_load_calculation(
+        widget, tronvel::make_record(Json::parse(record.constData()))));
+    QCOMPARE(s.snapshot(), defaults);
+    QVERIFY(s.history().empty());
+}
+
+// A record that carries only the keys the message builder reads (no base,
+// none of the form's own): no base, and the tonnes the message shows.
+void TestVeltran::record_with_only_the_message_keys() {
+    Shell s;
+    QVERIFY(s.ready());
+    s.set("with_base", "true");
+    const Record record = tronvel::make_record(Json::parse(R"({"module": "🚛 Вельтран",
+        "params": {"trip_count": 3, "unit": "кубы", "volume": 10, "density": 1.5,
+        "tariff_ton": true, "rate_ton": 700, "distance_ab": 120, "point_a": "А",
+        "point_b": "Б", "cargo": "Песок", "fuel_cost": 0, "fuel_rate": 30, "fuel_price": 60}})"));
+    QVERIFY(tronvel::contract::call_load_calculation(
+        tronvel::contract::widget_property(s.module, "widget"), record));
+    const QMap<QString, QString> now = s.snapshot();
+    QCOMPARE(now.value("with_base"), QStringLiteral("false"));
+    QCOMPARE(now.value("unit"), QStringLiteral("кубы"));
+    QCOMPARE(now.value("density"), QStringLiteral("1.5"));
+    QCOMPARE(now.value("tariff_ton"), QStringLiteral("true"));
+    QVERIFY(s.label("summary").contains(QStringLiteral("45.0 т")));
+    QVERIFY(tronvel::build_customer_message(*record).contains(QStringLiteral(", 45.0 т (3 рейс)")));
+    QVERIFY(s.history().empty());
+}
+
+// The module's own workbook: one row per tariff, the best filled green and
+// the least profitable red, as the window shows them.
+void TestVeltran::workbook_of_the_help_card() {
+    if (!tronvel::kit::report_writer_available()) QSKIP("built without libxlsxwriter");
+    Shell s;
+    auto* form = new veltran::VeltranForm;
+    tronvel::kit::CalculatorWindow window(s.window.get(), QStringLiteral("🚛 Вельтран"), form);
+    for (const auto& [name, value] : HELP_CARD) {
+        QWidget* w = form->findChild<QWidget*>(name);
+        if (auto* box = qobject_cast<QCheckBox*>(w))
+            box->setChecked(value == "true");
+        else
+            qobject_cast<QLineEdit*>(w)->setText(value);
+    }
+    QVERIFY(!form->report());
+    QVERIFY(window.calculate());
+    const std::optional<tronvel::kit::Report> report = form->report();
+    QVERIFY(report);
+    QCOMPARE(int(report->rows.size()), 3);
+    QCOMPARE(report->best_row, 2);   // hourly: 145 860 with the share
+    QCOMPARE(report->worst_row, 0);  // per tonne: 124 260, below per t·km's 124 980
+    QCOMPARE(report->rows[2][0].text, QStringLiteral("Почасовая"));
+    QCOMPARE(report->columns.value(5), QStringLiteral("Прибыль (ЗП %), ₽"));
+    QCOMPARE(report->rows[2][1].number, 207000.0);
+    QCOMPARE(report->rows[2][5].number, 145860.0);
+    QCOMPARE(report->rows[0][8].number, 145260.0);
+
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("вельтран.xlsx"));
+    window.set_save_file_dialog([&](QWidget*, const QString&, const QString& proposed,
+                                    const QString&) {
+        return QFileInfo(proposed).fileName().startsWith(QStringLiteral("veltran_")) ? path
+                                                                                     : QString();
+    });
+    test_support::BoxSeen box;
+    auto answer = test_support::answer_box(&box);
+    window.export_report();
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Готово"));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"PY(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+for row in ws.iter_rows():
+    for c in row:
+        if c.value == 'Почасовая':
+            print(c.fill.fgColor.rgb, ws.cell(c.row, c.column + 1).value)
+)PY"),
+                                                      path});
+    QVERIFY(python.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
+             QStringLiteral("FFC8E6C9 207000"));
+}
+
+QTEST_MAIN(TestVeltran)
+#include "test_veltran.moc"

@@ -1,0 +1,52 @@
+// Opens the three calculators' windows with a computed result and saves
+// each as a PNG: snap_calculators <folder>
+#include <tronvel/kit/calculator_window.h>
+#include <tronvel/kit/number_field.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+
+#include "dizorat_form.h"
+#include "merilan_form.h"
+#include "tarisvel_form.h"
+
+namespace {
+
+void set_field(QWidget* form, const QString& name, const QString& text) {
+    for (auto* f : form->findChildren<tronvel::kit::NumberField*>())
+        if (f->accessibleName() == name) f->setText(text);
+    for (auto* e : form->findChildren<QLineEdit*>())
+        if (e->accessibleName() == name) e->setText(text);
+}
+
+void snap(tronvel::kit::CalculatorWindow& w, const QString& path) {
+    w.show();
+    w.calculate();
+    QApplication::processEvents();
+    w.grab().save(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(out);
+
+    tronvel::kit::CalculatorWindow merilan(nullptr, QStringLiteral("📦 Мерилан"),
+                                           new MerilanForm(QString()));
+    set_field(merilan.form(), QStringLiteral("Объём"), QStringLiteral("1 250,5"));
+    snap(merilan, out + QStringLiteral("/merilan.png"));
+
+    auto* tarisvel_form = new TarisvelForm;
+    tronvel::kit::CalculatorWindow tarisvel(nullptr, QStringLiteral("🛣️ Тарисвел"),
+                                            tarisvel_form);
+    set_field(tarisvel_form, QStringLiteral("Пункт А"), QStringLiteral("Малодегтярский карьер"));
+    set_field(tarisvel_form, QStringLiteral("Пункт Б"), QStringLiteral("Арти"));
+    snap(tarisvel, out + QStringLiteral("/tarisvel.png"));
+
+    tronvel::kit::CalculatorWindow dizorat(nullptr, QStringLiteral("⛽ Дизорат"), new DizoratForm);
+    snap(dizorat, out + QStringLiteral("/dizorat.png"));
+    return 0;
+}
