@@ -169,8 +169,9 @@ function(tronvel_install_late)
     string(REPLACE "|" ";" entry "${entry}")
     list(GET entry 0 target)
     list(GET entry 1 folder)
-    list(GET entry 2 out_dir)
-    if(out_dir STREQUAL "${CMAKE_BINARY_DIR}/modules")
+    # Read now: the module's own rules may have moved it since.
+    get_target_property(out_dir ${target} LIBRARY_OUTPUT_DIRECTORY)
+    if(out_dir STREQUAL "${CMAKE_BINARY_DIR}/modules/${folder}")
       install(TARGETS ${target}
         LIBRARY DESTINATION ${TRONVEL_INSTALL_APPDIR}/modules/${folder} COMPONENT runtime
         RUNTIME DESTINATION ${TRONVEL_INSTALL_APPDIR}/modules/${folder} COMPONENT runtime)
