@@ -35,6 +35,9 @@ add_custom_command(OUTPUT ${TRONVEL_ICON_FILES}
   DEPENDS render_icons
   COMMENT "Painting the application icon")
 add_custom_target(tronvel_icons ALL DEPENDS ${TRONVEL_ICON_FILES})
+if(TARGET test_render_icons)
+  add_dependencies(test_render_icons render_icons)
+endif()
 
 # --- Windows: a GUI-subsystem program (no console beside it) with an icon and
 # version information.
