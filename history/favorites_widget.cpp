@@ -23,6 +23,38 @@ bool is_map(const tronvel::Record& record) {
     return record && record->is_object();
 }
 
+QString line_of(const tronvel::Json& r) {
+    return QStringLiteral("⭐ [") + tronvel::shown_field(r, "date", QStringLiteral("нет даты")) +
+           QStringLiteral("] ") +
+           tronvel::shown_field(r, "module", QStringLiteral("Неизвестный модуль")) +
+           QStringLiteral(": ") + tronvel::shown_field(r, "description");
+}
+
+// A favourite's line, made when the view first asks for it: a long list
+// costs at start-up only what is in sight. The whole line is the tooltip,
+// for lines cut off at the panel's edge.
+class FavoriteItem : public QListWidgetItem {
+public:
+    explicit FavoriteItem(tronvel::Record record) : record_(std::move(record)) {}
+
+    QVariant data(int role) const override {
+        switch (role) {
+            case Qt::DisplayRole:
+            case Qt::ToolTipRole:
+                if (line_.isNull()) line_ = line_of(*record_);
+                return line_;
+            case Qt::UserRole:
+                return QVariant::fromValue(record_);
+            default:
+                return QListWidgetItem::data(role);
+        }
+    }
+
+private:
+    tronvel::Record record_;
+    mutable QString line_;
+};
+
 }  // namespace
 
 FavoritesWidget::FavoritesWidget(HistoryManager* history_manager, QWidget* main_window)
@@ -50,11 +82,11 @@ void FavoritesWidget::setup_ui() {
         "QListWidget::item { padding: 10px; border-bottom: 1px solid #e0e0e0; }"
         "QListWidget::item:hover { background-color: #e8f0fe; }"
         "QListWidget::item:selected { background-color: #1976D2; color: white; }"));
-    // Measure the rows a batch per pass of the event loop: with a colour emoji
-    // font every row's layout decodes its emoji anew, and a long list would
-    // hold up the first frame.
-    favorites_list->setLayoutMode(QListView::Batched);
-    favorites_list->setBatchSize(20);
+    // Every line is one line of the same font: the view measures the first
+    // row only, and lays out and paints just the rows in sight. With a colour
+    // emoji font each measured row decodes its emoji anew, so measuring all of
+    // a long list would cost the start-up seconds.
+    favorites_list->setUniformItemSizes(true);
     connect(favorites_list, &QListWidget::itemDoubleClicked, this,
             &FavoritesWidget::on_item_double_clicked);
     layout->addWidget(favorites_list);
@@ -78,18 +110,8 @@ void FavoritesWidget::setup_ui() {
 
 void FavoritesWidget::refresh() {
     favorites_list->clear();
-    for (const tronvel::Record& record : history_manager->get_favorites()) {
-        if (!is_map(record)) continue;
-        const tronvel::Json& r = *record;
-        const QString line =
-            QStringLiteral("⭐ [") + tronvel::shown_field(r, "date", QStringLiteral("нет даты")) +
-            QStringLiteral("] ") +
-            tronvel::shown_field(r, "module", QStringLiteral("Неизвестный модуль")) +
-            QStringLiteral(": ") + tronvel::shown_field(r, "description");
-        auto* item = new QListWidgetItem(line);
-        item->setData(Qt::UserRole, QVariant::fromValue(record));
-        favorites_list->addItem(item);
-    }
+    for (const tronvel::Record& record : history_manager->get_favorites())
+        if (is_map(record)) favorites_list->addItem(new FavoriteItem(record));
 }
 
 void FavoritesWidget::on_item_double_clicked(QListWidgetItem* item) {
