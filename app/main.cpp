@@ -1,3 +1,10 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <exception>
+#include <memory>
+
+#include "app/emoji_font.h"
 #include "app/logging.h"
 #include "app/settings.h"
 #include "app/startup.h"
@@ -6,17 +13,11 @@
 #include "shell/main_window.h"
 #include "shell/splash_screen.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
-
-#include <exception>
-#include <memory>
-
 int main(int argc, char* argv[]) {
     tronvel::start_logging();
     tronvel::fix_excel_availability();
 
+    tronvel::use_bundled_emoji_font();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Тронвел"));
     app.setOrganizationName(QStringLiteral("Velkaro"));

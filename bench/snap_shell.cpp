@@ -1,8 +1,9 @@
 // Saves what the user sees of the main page as PNGs, to compare looks
 // before and after a change: the whole window, the first module card and the
-// favourites panel, with 50 history records and 200 favourites.
+// favourites panel, with 50 history records and 200 favourites. Uses the
+// bundled emoji font as the program does, unless --system-emoji comes last.
 //
-//   snap_shell OUT_DIR MODULES_DIR
+//   snap_shell OUT_DIR MODULES_DIR [--system-emoji]
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/emoji_font.h"
 #include "app/startup.h"
 #include "bench/bench_data.h"
 #include "history/favorites_widget.h"
@@ -28,6 +30,7 @@ int main(int argc, char* argv[]) {
     qputenv("HOME", home.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    if (argc < 4 || qstrcmp(argv[3], "--system-emoji") != 0) tronvel::use_bundled_emoji_font();
     QApplication app(argc, argv);
     set_app_font(app);
     const QString out = QString::fromLocal8Bit(argv[1]);
