@@ -1,9 +1,3 @@
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
-#include <exception>
-#include <memory>
-
 #include "app/emoji_font.h"
 #include "app/logging.h"
 #include "app/settings.h"
@@ -12,6 +6,13 @@
 #include "shell/icon.h"
 #include "shell/main_window.h"
 #include "shell/splash_screen.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <exception>
+#include <memory>
 
 int main(int argc, char* argv[]) {
     tronvel::start_logging();
