@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -53,5 +54,16 @@ int main(int argc, char* argv[]) {
     const bool ok = window.grab().save(out + QStringLiteral("/main.png")) && card &&
                     card->grab().save(out + QStringLiteral("/card.png")) &&
                     window.favorites_widget->grab().save(out + QStringLiteral("/favorites.png"));
-    return ok ? 0 : 1;
+    // Where the keyboard is: the list, then a button, with focus.
+    QApplication::setActiveWindow(&window);
+    auto focused = [&](QWidget* widget, const QString& name) {
+        widget->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        return window.favorites_widget->grab().save(out + name);
+    };
+    const bool focus_ok =
+        focused(window.favorites_widget->favorites_list,
+                QStringLiteral("/favorites_focus_list.png")) &&
+        focused(window.favorites_widget->copy_btn, QStringLiteral("/favorites_focus_button.png"));
+    return ok && focus_ok ? 0 : 1;
 }

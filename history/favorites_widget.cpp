@@ -1,6 +1,8 @@
 #include "history/favorites_widget.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QListWidgetItem>
@@ -81,7 +83,9 @@ void FavoritesWidget::setup_ui() {
         " outline: none; min-height: 200px; }"
         "QListWidget::item { padding: 10px; border-bottom: 1px solid #e0e0e0; }"
         "QListWidget::item:hover { background-color: #e8f0fe; }"
-        "QListWidget::item:selected { background-color: #1976D2; color: white; }"));
+        "QListWidget::item:selected { background-color: #1976D2; color: white; }"
+        // Keyboard users must see where they are: the frame turns blue, same width.
+        "QListWidget:focus { border: 1px solid #1976D2; }"));
     // Every line is one line of the same font: the view measures the first
     // row only, and lays out and paints just the rows in sight. With a colour
     // emoji font each measured row decodes its emoji anew, so measuring all of
@@ -89,6 +93,10 @@ void FavoritesWidget::setup_ui() {
     favorites_list->setUniformItemSizes(true);
     connect(favorites_list, &QListWidget::itemDoubleClicked, this,
             &FavoritesWidget::on_item_double_clicked);
+    // Enter opens the current favourite as a double-click does. Not through
+    // itemActivated: some styles activate on a single click, and a double
+    // click would then open twice.
+    favorites_list->installEventFilter(this);
     layout->addWidget(favorites_list);
 
     auto* buttons = new QHBoxLayout;
@@ -106,6 +114,22 @@ void FavoritesWidget::setup_ui() {
     copy_btn = add(QStringLiteral("📋 Копировать в Max"), 140, &FavoritesWidget::copy_to_max);
     delete_btn = add(QStringLiteral("❌ Удалить"), 100, &FavoritesWidget::remove_from_favorites);
     layout->addLayout(buttons);
+    // A focused button gets a blue frame; the padding gives back the extra
+    // border pixel so that the text does not move (the main window's button
+    // rule has a 1px border and 5px 10px padding).
+    setStyleSheet(
+        QStringLiteral("QPushButton:focus { border: 2px solid #1976D2; padding: 4px 9px; }"));
+}
+
+bool FavoritesWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == favorites_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && favorites_list->currentItem()) {
+            on_item_double_clicked(favorites_list->currentItem());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FavoritesWidget::refresh() {
