@@ -23,11 +23,12 @@ bool use_bundled_emoji_font(const QString& fonts_dir) {
     if (!QFileInfo(file).isFile()) return false;
     // The configuration fontconfig would load anyway (FONTCONFIG_FILE and
     // all), then ours over it; Qt takes the current one when it first asks.
+    // Only a complaining parse reports a broken file as a failure.
     FcConfig* config = FcInitLoadConfig();
     if (!config) return false;
     const QByteArray path = QFile::encodeName(file);
     const bool ok =
-        FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.constData()), FcFalse) &&
+        FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.constData()), FcTrue) &&
         FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
     // Once current, the configuration lives as long as the process (older
     // fontconfig takes no reference of its own in FcConfigSetCurrent).
