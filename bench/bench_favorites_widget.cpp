@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "app/emoji_font.h"
 #include "app/startup.h"
 #include "history/favorites_widget.h"
 #include "history/history_manager.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     QTemporaryDir home;  // the store makes folders under HOME
     qputenv("HOME", home.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    tronvel::use_bundled_emoji_font();
     QApplication app(argc, argv);
     set_app_font(app);
     benchmark::Initialize(&argc, argv);

@@ -3,11 +3,12 @@
 
 Noto Color Emoji carries one bitmap strike (109 ppem, 136x128 PNGs). Qt 5's
 FreeType engine decodes and scales that PNG for every glyph it lays out at
-13-24 px, with no cache for scaled bitmap fonts. This writes a copy with extra
-strikes whose line height is 16, 20, 24 and 32 px (the glyphs pre-scaled with
-an area filter, as Qt scales them), renamed as the font's licence (SIL OFL 1.1)
-asks of a modified version, plus a fontconfig file that puts it in the
-original's place, and the licence.
+13-24 px, with no cache for colour bitmap fonts. This writes a copy with extra
+strikes whose line height is 16, 20, 24 and 32 px, the glyphs pre-scaled with
+an area filter (as Qt scales them) and stored as plain premultiplied BGRA
+rows, which FreeType copies instead of inflating a PNG; renamed as the font's
+licence (SIL OFL 1.1) asks of a modified version; plus a fontconfig file that
+puts it in the original's place, and the licence.
 
 usage: derive_emoji_font.py SOURCE.ttf COPYRIGHT_FILE OUT_DIR STAMP
 
@@ -22,6 +23,7 @@ import sys
 
 from fontTools.misc.fixedTools import floatToFixed
 from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables.E_B_D_T_ import ebdt_bitmap_format_1
 from PIL import Image
 
 FAMILY = "Tronvel Color Emoji"
@@ -58,16 +60,20 @@ def add_strike(font, height):
         image = Image.open(io.BytesIO(glyph.imageData)).convert("RGBA")
         width = max(1, scaled(metrics.width, height, base))
         rows = max(1, scaled(metrics.height, height, base))
-        out = io.BytesIO()
-        image.resize((width, rows), Image.BOX).save(out, "PNG", optimize=True)
-        small = copy.copy(glyph)
+        small = ebdt_bitmap_format_1(b"", font)
         small.metrics = copy.copy(metrics)
         small.metrics.width, small.metrics.height = width, rows
         small.metrics.BearingX = scaled(metrics.BearingX, height, base)
         small.metrics.BearingY = scaled(metrics.BearingY, height, base)
         small.metrics.Advance = scaled(metrics.Advance, height, base)
-        small.imageData = out.getvalue()
+        # Byte-aligned rows of premultiplied B, G, R, A: what FreeType hands
+        # Qt for a colour bitmap.
+        pixels = image.resize((width, rows), Image.BOX).convert("RGBa")
+        small.imageData = pixels.tobytes("raw", "BGRa")
         glyphs[name] = small
+    size.bitDepth = 32
+    for index in strike.indexSubTables:
+        index.imageFormat = 1  # small metrics, byte-aligned data
     cblc.strikes.append(strike)
     cbdt.strikeData.append(glyphs)
 
