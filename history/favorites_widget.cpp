@@ -59,8 +59,8 @@ private:
 
 }  // namespace
 
-FavoritesWidget::FavoritesWidget(HistoryManager* history_manager, QWidget* main_window)
-    : QWidget(main_window), history_manager(history_manager), main_window(main_window) {
+FavoritesWidget::FavoritesWidget(HistoryManager* store, QWidget* main)
+    : QWidget(main), history_manager(store), main_window(main) {
     setup_ui();
     refresh();
 }
