@@ -227,7 +227,10 @@ int main(int argc, char* argv[]) {
         if (!system) tronvel::use_bundled_emoji_font(kFonts);
         QApplication app(argc, argv);
         const Drawn drawn = draw_all();
-        for (qreal advance : drawn.advances) std::printf("%g\n", advance);
+        // Not printf: the application object has applied the locale's decimal comma.
+        QByteArray text;
+        for (qreal advance : drawn.advances) text += QByteArray::number(advance) + '\n';
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
         return drawn.atlas.save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     }
     loaded = tronvel::use_bundled_emoji_font(kFonts);
