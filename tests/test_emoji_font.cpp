@@ -113,6 +113,7 @@ private slots:
     void texts_take_their_emoji_from_it();
     void draws_like_the_system_font_data();
     void draws_like_the_system_font();
+    void a_folder_it_cannot_use_changes_nothing_data();
     void a_folder_it_cannot_use_changes_nothing();
 
 private:
@@ -206,14 +207,27 @@ void TestEmojiFont::draws_like_the_system_font() {
     QVERIFY(mean_chroma(mine, expected) > 10);
 }
 
+void TestEmojiFont::a_folder_it_cannot_use_changes_nothing_data() {
+    QTest::addColumn<QByteArray>("conf");  // empty: no fonts.conf at all
+    QTest::newRow("no folder") << QByteArray();
+    QTest::newRow("broken fonts.conf") << QByteArray("<fontconfig><dir>unclosed");
+    // Ours without the font: the system's would be set aside for nothing.
+    QFile ours(kFonts + QStringLiteral("/fonts.conf"));
+    QTest::newRow("fonts.conf without the font")
+        << (ours.open(QIODevice::ReadOnly) ? ours.readAll() : QByteArray("<fontconfig/>"));
+}
+
 void TestEmojiFont::a_folder_it_cannot_use_changes_nothing() {
-    QTemporaryDir broken;
-    QFile conf(broken.filePath(QStringLiteral("fonts.conf")));
-    QVERIFY(conf.open(QIODevice::WriteOnly));
-    conf.write("<fontconfig><dir>unclosed");
-    conf.close();
-    QVERIFY(!tronvel::use_bundled_emoji_font(broken.path()));
-    QVERIFY(!tronvel::use_bundled_emoji_font(broken.filePath(QStringLiteral("missing"))));
+    QFETCH(QByteArray, conf);
+    QTemporaryDir dir;
+    QString folder = dir.filePath(QStringLiteral("missing"));
+    if (!conf.isEmpty()) {
+        folder = dir.path();
+        QFile file(dir.filePath(QStringLiteral("fonts.conf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(conf);
+    }
+    QVERIFY(!tronvel::use_bundled_emoji_font(folder));
     QFont font(QStringLiteral("Segoe UI"));
     font.setPixelSize(16);
     QVERIFY(run_families(QStringLiteral("🚛 Вельтран"), font).contains(kFamily));

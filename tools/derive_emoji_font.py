@@ -167,9 +167,10 @@ def main():
         FAMILY, original, os.path.basename(source), notice))
     with open(os.path.join(out_dir, "OFL.txt"), "w", encoding="utf-8") as f:
         f.write(licence)
+    os.replace(partial, os.path.join(out_dir, FILE))
+    # Last: the program takes a folder with this file as complete.
     with open(os.path.join(out_dir, "fonts.conf"), "w", encoding="utf-8") as f:
         f.write(fontconfig_file(original, revision))
-    os.replace(partial, os.path.join(out_dir, FILE))
     with open(stamp, "w", encoding="utf-8") as f:
         f.write("%s from %s\n" % (FILE, source))
 
