@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/emoji_font.h"
 #include "app/logging.h"
 #include "app/settings.h"
 #include "app/startup.h"
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
     tronvel::start_logging();
     tronvel::fix_excel_availability();
 
+    tronvel::use_bundled_emoji_font();
     Application app(argc, argv);
     app.setApplicationName(QStringLiteral("Тронвел"));
     app.setOrganizationName(QStringLiteral("Velkaro"));

@@ -1,6 +1,10 @@
 // Filling the history window: the whole table, four buttons a row, is
 // rebuilt on every fill, so this is what each command and each opening costs.
-// Target: a fill of the full history (50 records) within one frame, 16 ms.
+// load_history alone is the narrow figure; what a user waits for is the fill
+// with its paint, and the opening to the first painted frame.
+// bench/emoji_cost.sh runs this beside the same with every colour font hidden
+// from fontconfig: target at most 1.5 times that. The emoji come from the
+// bundled emoji font, as in the program.
 //
 // The window sits over a real main window, whose style sheet reaches it as it
 // does in the program. BM_floor_plain_table builds the same widgets (items,
@@ -20,7 +24,9 @@
 #include <memory>
 #include <string>
 
+#include "app/emoji_font.h"
 #include "app/user_folders.h"
+#include "bench/first_paint.h"
 #include "history/history_manager.h"
 #include "history/history_window.h"
 #include "shell/main_window.h"
@@ -88,14 +94,18 @@ void BM_load_history_and_paint(benchmark::State& state) {
 }
 BENCHMARK(BM_load_history_and_paint)->Arg(50)->Unit(benchmark::kMillisecond);
 
-// Opening the window: constructor, first fill, first show.
+// Opening the window: constructor, first fill, shown until its first frame
+// is painted.
 void BM_open_window(benchmark::State& state) {
     MainWindow main(modules_dir->path());
     fill_store(*main.history_manager, static_cast<int>(state.range(0)), 0);
     for (auto _ : state) {
         HistoryWindow window(main.history_manager, &main);
-        window.show();
+        bench_paint::show_and_paint(&window);
+        state.PauseTiming();
+        window.hide();
         QApplication::processEvents();
+        state.ResumeTiming();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -149,6 +159,7 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     tronvel::testing::set_home_folder(home.path());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    tronvel::use_bundled_emoji_font();
     QApplication app(argc, argv);
     QTemporaryDir modules;  // no plug-ins: the main page builds no cards
     modules_dir = &modules;

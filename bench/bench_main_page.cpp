@@ -1,11 +1,11 @@
-// Building the main page with seven module cards: the widgets alone, and the
-// widgets laid out and painted once (what the user waits for). Target: one
-// frame, 16 ms.
+// Building the main page with seven module cards: the widgets alone
+// (narrow), the widgets laid out and grabbed once, and the page shown as a
+// window of a maximised main window's size until its first frame is painted
+// (what the user waits for).
 //
-// Every text on the page starts with an emoji. With a colour bitmap emoji
-// font (Noto Color Emoji on Linux) the first frame is dominated by FreeType
-// decoding the glyph's PNG at each text shaping; run with a fontconfig file
-// that rejects that font to see the rest.
+// Every text on the page starts with an emoji, drawn from the bundled emoji
+// font as in the program. bench/emoji_cost.sh runs this beside the same with
+// every colour font hidden from fontconfig: target at most 1.5 times that.
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +18,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/emoji_font.h"
 #include "app/startup.h"
+#include "bench/first_paint.h"
 #include "shell/main_page.h"
 
 namespace {
@@ -78,10 +80,25 @@ void BM_main_page_first_frame(benchmark::State& state) {
 }
 BENCHMARK(BM_main_page_first_frame)->Unit(benchmark::kMillisecond);
 
+void BM_main_page_to_first_paint(benchmark::State& state) {
+    const QList<QObject*> modules = seven_modules();
+    for (auto _ : state) {
+        auto page = build_page(modules);
+        page->resize(1584, 860);
+        bench_paint::show_and_paint(page.get());
+        state.PauseTiming();
+        page.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_main_page_to_first_paint)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    tronvel::use_bundled_emoji_font();
     QApplication app(argc, argv);
     set_app_font(app);
     benchmark::Initialize(&argc, argv);

@@ -101,13 +101,9 @@ void BM_SaveFavorites(benchmark::State& state) {
 void BM_Parse(benchmark::State& state) {
     const std::string& text = World::get().texts[static_cast<int>(state.range(0))];
     for (auto _ : state) {
+        // Freed within the timing, as python's json.load result is in its.
         json_io::ParseResult result = json_io::parse(text.data(), text.size());
         benchmark::DoNotOptimize(result);
-        // Freeing the result is not part of reading (nor is it in python's
-        // timing); nlohmann's destructor is slow on many small containers.
-        state.PauseTiming();
-        result = {};
-        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
@@ -124,9 +120,6 @@ void BM_LoadFavorites(benchmark::State& state) {
         auto list = w.store->load_favorites();
         if (list.size() != static_cast<size_t>(state.range(0))) state.SkipWithError("wrong size");
         benchmark::DoNotOptimize(list);
-        state.PauseTiming();
-        list.clear();
-        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }

@@ -1,8 +1,32 @@
-# Start-up benchmark: the bare Qt yardstick and the runner that times it
-# against the shell with the bench test modules.
+# Start-up benchmark: the bare Qt yardstick, the probe plug-in that times a
+# program from inside, the seven bench modules (none of them quits) and the
+# runner that starts them all side by side. Also the screenshot tool.
 add_executable(startup_bare ${CMAKE_SOURCE_DIR}/bench/startup_bare.cpp)
 target_link_libraries(startup_bare PRIVATE Qt5::Widgets)
+
+add_library(startup_probe MODULE ${CMAKE_SOURCE_DIR}/bench/startup_probe.cpp)
+target_link_libraries(startup_probe PRIVATE Qt5::Widgets)
+set_target_properties(startup_probe PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench_plugins/generic)
+
+foreach(entry
+    "veltran|🚛 Вельтран|calculators" "merilan|📦 Мерилан|calculators"
+    "tarisvel|🛣️ Тарисвел|calculators" "dizorat|⛽ Дизорат|calculators"
+    "ordium|📊 Ордиум|calculators" "flotisa|🎯 Флотиса|games" "kartuna|🎲 Картуна|games")
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 folder)
+  list(GET parts 1 name)
+  list(GET parts 2 category)
+  tronvel_fixture_module(startup ${folder} NAME "${name}" CATEGORY ${category}
+                         DESCRIPTION "Описание: ${name}" FLAGS WINDOW WIDGET)
+endforeach()
+
 add_executable(startup_runner ${CMAKE_SOURCE_DIR}/bench/startup_runner.cpp)
 target_link_libraries(startup_runner PRIVATE Qt5::Core)
+target_include_directories(startup_runner PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(startup_runner PRIVATE TRONVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-add_dependencies(startup_runner startup_bare tronvel test_fixture_modules)
+add_dependencies(startup_runner startup_bare startup_probe tronvel test_fixture_modules)
+
+add_executable(snap_shell ${CMAKE_SOURCE_DIR}/bench/snap_shell.cpp)
+target_link_libraries(snap_shell PRIVATE tronvel_ui)
+add_dependencies(snap_shell test_fixture_modules)

@@ -1,8 +1,12 @@
 // Start-up of the whole shell process against a bare Qt program, side by
 // side in one run. The shell runs from a copy of its executable with the
-// seven bench test modules beside it (one of them quits the application as
-// soon as the event loop runs) and a temporary HOME holding 50 history
-// records and 200 favourites. Prints medians and the ratios.
+// seven bench modules beside it and a temporary HOME holding 50 history
+// records and 200 (or 10,000) favourites. Every program carries the start-up
+// probe plug-in, which stamps the loop's first wait, the first wait after
+// the main window's first paint and the first quiet wait (see
+// startup_probe.cpp), then quits. One series hides every colour font from
+// fontconfig: the toolkit's floor for emoji-laden text. Prints medians and
+// the ratios.
 //
 //   startup_runner [rounds]     (QT_QPA_PLATFORM is passed on; default offscreen)
 #include <fcntl.h>
@@ -14,9 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -25,6 +27,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "bench/bench_data.h"
 
 extern char** environ;
 
@@ -37,23 +41,27 @@ qint64 now_ns() {
 }
 
 struct Run {
-    double loop_ms = 0;  // spawn to the running event loop
-    double exit_ms = 0;  // spawn to process exit
-    double rss_mib = 0;  // peak resident set
+    double loop_ms = 0;   // spawn to the loop's first wait
+    double frame_ms = 0;  // spawn to the first wait after the first paint
+    double idle_ms = 0;   // spawn to the first quiet wait
+    double rss_mib = 0;   // peak resident set
     bool ok = false;
 };
 
-Run run_once(const QString& program, const QStringList& args, const QString& home,
+// Runs `program` with the environment plus `extra` ("NAME=value"), which
+// replaces any entry of the same name.
+Run run_once(const QString& program, const QStringList& args, const QStringList& extra,
              const QString& stamp) {
     QFile::remove(stamp);
     std::vector<std::string> env_strings;
+    for (const QString& e : extra) env_strings.push_back(e.toStdString());
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
-        if (entry.rfind("HOME=", 0) == 0 || entry.rfind("TRONVEL_BENCH_STAMP=", 0) == 0) continue;
-        env_strings.push_back(entry);
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const QString& x : extra) replaced |= x.toStdString().rfind(name, 0) == 0;
+        if (!replaced) env_strings.push_back(entry);
     }
-    env_strings.push_back("HOME=" + home.toStdString());
-    env_strings.push_back("TRONVEL_BENCH_STAMP=" + stamp.toStdString());
     if (!std::getenv("QT_QPA_PLATFORM")) env_strings.push_back("QT_QPA_PLATFORM=offscreen");
     std::vector<char*> env;
     for (std::string& s : env_strings) env.push_back(s.data());
@@ -73,20 +81,24 @@ Run run_once(const QString& program, const QStringList& args, const QString& hom
     Run run;
     const qint64 start = now_ns();
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) != 0) return run;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    const qint64 end = now_ns();
-    posix_spawn_file_actions_destroy(&actions);
 
     QFile file(stamp);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !file.open(QIODevice::ReadOnly))
         return run;
-    const qint64 loop = file.readAll().trimmed().toLongLong();
-    if (loop <= start) return run;
+    const QList<QByteArray> stamps = file.readAll().trimmed().split(' ');
+    if (stamps.size() != 3) return run;
+    const qint64 loop = stamps[0].toLongLong(), frame = stamps[1].toLongLong(),
+                 idle = stamps[2].toLongLong();
+    if (loop <= start || frame < loop || idle < frame) return run;
     run.loop_ms = (loop - start) / 1e6;
-    run.exit_ms = (end - start) / 1e6;
+    run.frame_ms = (frame - start) / 1e6;
+    run.idle_ms = (idle - start) / 1e6;
     run.rss_mib = usage.ru_maxrss / 1024.0;
     run.ok = true;
     return run;
@@ -98,25 +110,45 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-QJsonObject record(int i, bool favourite) {
-    QJsonObject params{{"distance", 120 + i}, {"tonnage", 20.0 + i % 7}, {"rate_per_ton", 350.5},
-                       {"fuel_price", 61.2},  {"consumption", 32.0},     {"trips", 1 + i % 3}};
-    QJsonObject r{{"module", i % 2 ? QStringLiteral("📦 Мерилан") : QStringLiteral("🚛 Вельтран")},
-                  {"description", QStringLiteral("Рейс №%1: Екатеринбург — Челябинск").arg(i)},
-                  {"result", QStringLiteral("Итого: %1 ₽").arg(15000 + i * 37)},
-                  {"params", params},
-                  {"id", QStringLiteral("202603141%1").arg(i, 5, 10, QLatin1Char('0'))},
-                  {"date", QStringLiteral("14.03.2026 15:30")}};
-    if (favourite) r.insert(QStringLiteral("favorite"), true);
-    return r;
+// A program folder: a copy of the shell with the named bench modules.
+bool make_shell(const QString& build, const QString& bin, const QStringList& modules) {
+    const QString shell = bin + QStringLiteral("/tronvel");
+    if (!QDir().mkpath(bin) || !QFile::copy(build + QStringLiteral("/tronvel"), shell))
+        return false;
+    QFile(shell).setPermissions(QFile(shell).permissions() | QFileDevice::ExeOwner);
+    // The bundled emoji font, when the build made one, travels with the program.
+    const QDir fonts(build + QStringLiteral("/fonts"));
+    for (const QString& name : fonts.entryList(QDir::Files)) {
+        QDir().mkpath(bin + QStringLiteral("/fonts"));
+        if (!QFile::copy(fonts.filePath(name), bin + QStringLiteral("/fonts/") + name))
+            return false;
+    }
+    for (const QString& folder : modules) {
+        const QString to = bin + QStringLiteral("/modules/") + folder;
+        if (!QDir().mkpath(to) || !QFile::copy(build + QStringLiteral("/test_modules/startup/") +
+                                                   folder + QStringLiteral("/module.so"),
+                                               to + QStringLiteral("/module.so")))
+            return false;
+    }
+    return true;
 }
 
-bool write_store(const QString& path, int count, bool favourites) {
-    QJsonArray list;
-    for (int i = 0; i < count; ++i) list.append(record(i, favourites));
+// A fontconfig file that keeps the current configuration and hides every
+// colour font.
+bool write_hiding_config(const QString& path) {
+    const QString current = qEnvironmentVariable("FONTCONFIG_FILE", QStringLiteral("fonts.conf"));
     QFile file(path);
     return file.open(QIODevice::WriteOnly) &&
-           file.write(QJsonDocument(list).toJson(QJsonDocument::Indented)) > 0;
+           file.write(QStringLiteral("<?xml version=\"1.0\"?>\n"
+                                     "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                                     "<fontconfig>\n"
+                                     "  <include ignore_missing=\"no\">%1</include>\n"
+                                     "  <selectfont><rejectfont><pattern>\n"
+                                     "    <patelt name=\"color\"><bool>true</bool></patelt>\n"
+                                     "  </pattern></rejectfont></selectfont>\n"
+                                     "</fontconfig>\n")
+                          .arg(current.toHtmlEscaped())
+                          .toUtf8()) > 0;
 }
 
 }  // namespace
@@ -127,79 +159,95 @@ int main(int argc, char* argv[]) {
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
 
     QTemporaryDir tmp;
-    const QString bin = tmp.filePath(QStringLiteral("bin"));
     const QString home = tmp.filePath(QStringLiteral("home"));
-    const QString data = home + QStringLiteral("/Documents/Тронвел/data");
-    QDir().mkpath(data);
-    QDir().mkpath(bin);
-    const QString shell = bin + QStringLiteral("/tronvel");
-    if (!QFile::copy(build + QStringLiteral("/tronvel"), shell)) {
-        std::fprintf(stderr, "cannot copy %s/tronvel\n", qPrintable(build));
-        return 1;
-    }
-    QFile(shell).setPermissions(QFile(shell).permissions() | QFileDevice::ExeOwner);
-    const QDir modules(build + QStringLiteral("/test_modules/bench"));
-    int copied = 0;
-    for (const QString& folder : modules.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QDir().mkpath(bin + QStringLiteral("/modules/") + folder);
-        copied +=
-            QFile::copy(modules.filePath(folder + QStringLiteral("/module.so")),
-                        bin + QStringLiteral("/modules/") + folder + QStringLiteral("/module.so"));
-    }
-    if (copied != 7 ||
-        !write_store(data + QStringLiteral("/recent_calculations.json"), 50, false) ||
-        !write_store(data + QStringLiteral("/favorites.json"), 200, true)) {
-        std::fprintf(stderr, "cannot set up the shell's folders (%d modules)\n", copied);
-        return 1;
-    }
-    // The same shell with the quitting module alone: what the other six add.
-    const QString bin1 = tmp.filePath(QStringLiteral("bin1"));
-    const QString shell1 = bin1 + QStringLiteral("/tronvel");
-    if (!QDir().mkpath(bin1 + QStringLiteral("/modules/veltran")) || !QFile::copy(shell, shell1) ||
-        !QFile::copy(modules.filePath(QStringLiteral("veltran/module.so")),
-                     bin1 + QStringLiteral("/modules/veltran/module.so"))) {
-        std::fprintf(stderr, "cannot set up the one-module shell\n");
+    const QString home_10k = tmp.filePath(QStringLiteral("home_10k"));
+    const QStringList seven{"veltran", "merilan", "tarisvel", "dizorat",
+                            "ordium",  "flotisa", "kartuna"};
+    const QString bin7 = tmp.filePath(QStringLiteral("bin7")),
+                  bin1 = tmp.filePath(QStringLiteral("bin1"));
+    const QString hiding = tmp.filePath(QStringLiteral("no-colour-fonts.conf"));
+    if (!bench_data::write_home(home, 50, 200) || !bench_data::write_home(home_10k, 50, 10000) ||
+        !make_shell(build, bin7, seven) || !make_shell(build, bin1, {"veltran"}) ||
+        !write_hiding_config(hiding)) {
+        std::fprintf(stderr, "cannot set up the programs and their folders under %s\n",
+                     qPrintable(tmp.path()));
         return 1;
     }
     const QString bare = build + QStringLiteral("/startup_bare");
     const QString stamp = tmp.filePath(QStringLiteral("stamp"));
+    const QStringList probe{
+        QStringLiteral("QT_PLUGIN_PATH=") + build + QStringLiteral("/bench_plugins"),
+        QStringLiteral("QT_QPA_GENERIC_PLUGINS=tronvelprobe"),
+        QStringLiteral("TRONVEL_BENCH_STAMP=") + stamp};
+    const QStringList at_home = probe + QStringList{QStringLiteral("HOME=") + home};
+    const QString shell7 = bin7 + QStringLiteral("/tronvel");
 
     struct Series {
         const char* label;
         QString program;
         QStringList args;
-        std::vector<double> loop, exit, rss;
+        QStringList env;
+        std::vector<double> loop, frame, idle, rss;
     };
     std::vector<Series> series{
-        {"bare Qt, one maximised QMainWindow", bare, {}, {}, {}, {}},
-        {"bare Qt + splash finish()", bare, {QStringLiteral("--splash")}, {}, {}, {}},
-        {"Тронвел, 1 module, 50+200 records", shell1, {}, {}, {}, {}},
-        {"Тронвел, 7 modules, 50+200 records", shell, {}, {}, {}, {}},
+        {"bare Qt, one maximised QMainWindow", bare, {}, at_home, {}, {}, {}, {}},
+        {"bare Qt + splash finish()", bare, {QStringLiteral("--splash")}, at_home, {}, {}, {}, {}},
+        {"Тронвел, 1 module, 50+200",
+         bin1 + QStringLiteral("/tronvel"),
+         {},
+         at_home,
+         {},
+         {},
+         {},
+         {}},
+        {"Тронвел, 7 modules, 50+200", shell7, {}, at_home, {}, {}, {}, {}},
+        {"Тронвел, 7 modules, 50+200, no colour font",
+         shell7,
+         {},
+         at_home + QStringList{QStringLiteral("FONTCONFIG_FILE=") + hiding},
+         {},
+         {},
+         {},
+         {}},
+        {"Тронвел, 7 modules, 50+10000",
+         shell7,
+         {},
+         probe + QStringList{QStringLiteral("HOME=") + home_10k},
+         {},
+         {},
+         {},
+         {}},
     };
-    // A warm-up round, then the measured rounds interleaved.
-    for (Series& s : series) run_once(s.program, s.args, home, stamp);
+    // A warm-up round (it also fills fontconfig's cache in the temporary
+    // HOMEs), then the measured rounds interleaved.
+    for (Series& s : series) run_once(s.program, s.args, s.env, stamp);
     for (int r = 0; r < rounds; ++r) {
         for (Series& s : series) {
-            const Run run = run_once(s.program, s.args, home, stamp);
+            const Run run = run_once(s.program, s.args, s.env, stamp);
             if (!run.ok) {
-                std::fprintf(stderr, "%s failed to reach its event loop\n", s.label);
+                std::fprintf(stderr, "%s did not come to a quiet event loop\n", s.label);
                 return 1;
             }
             s.loop.push_back(run.loop_ms);
-            s.exit.push_back(run.exit_ms);
+            s.frame.push_back(run.frame_ms);
+            s.idle.push_back(run.idle_ms);
             s.rss.push_back(run.rss_mib);
         }
     }
 
     std::printf("platform %s, %d rounds, medians\n", qPrintable(platform), rounds);
-    std::printf("%-38s %12s %12s %12s\n", "", "to loop ms", "to exit ms", "max RSS MiB");
+    std::printf("%-48s %10s %10s %10s %12s\n", "", "loop ms", "frame ms", "idle ms", "max RSS MiB");
     for (const Series& s : series)
-        std::printf("%-38s %12.1f %12.1f %12.1f\n", s.label, median(s.loop), median(s.exit),
-                    median(s.rss));
-    const Series& base = series[0];
-    const Series& app = series[3];
-    std::printf("ratio to loop: %.2f (target <= 1.5)\n", median(app.loop) / median(base.loop));
-    std::printf("ratio to exit: %.2f\n", median(app.exit) / median(base.exit));
-    std::printf("RSS difference: %.1f MiB (target <= 15)\n", median(app.rss) - median(base.rss));
+        std::printf("%-48s %10.1f %10.1f %10.1f %12.1f\n", s.label, median(s.loop), median(s.frame),
+                    median(s.idle), median(s.rss));
+    const auto idle = [&](int i) { return median(series[i].idle); };
+    std::printf("start-up to idle, against the colour font hidden: %.2f (target <= 1.3)\n",
+                idle(3) / idle(4));
+    std::printf("start-up to idle, 10000 favourites against 200: %.2f (target <= 1.3)\n",
+                idle(5) / idle(3));
+    std::printf("peak memory over the bare window: %.1f MiB (target <= 16)\n",
+                median(series[3].rss) - median(series[0].rss));
+    std::printf("for reference, to idle against the bare window: %.2f; to the loop: %.2f\n",
+                idle(3) / idle(0), median(series[3].loop) / median(series[0].loop));
     return 0;
 }

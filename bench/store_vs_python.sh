@@ -1,6 +1,7 @@
 #!/bin/sh
 # The favourites store against python3's json module, on the same files, in
-# one run: prints the figures and the ratios.
+# one run: prints the figures and the ratios, median against median, each
+# load timed with freeing what it read.
 # Usage: bench/store_vs_python.sh [build folder] (default: build)
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,8 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$build/bench_store" --write-data="$work" >/dev/null
-"$build/bench_store" --benchmark_format=json --benchmark_repetitions=3 \
-    --benchmark_report_aggregates_only=true >"$work/cpp.json" 2>/dev/null
+"$build/bench_store" --benchmark_format=json --benchmark_report_aggregates_only=true >"$work/cpp.json" 2>/dev/null
 "$python" "$root/bench/store_python.py" "$work" >"$work/python.json"
 
 "$python" - "$work" <<'PY'

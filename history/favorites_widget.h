@@ -1,8 +1,8 @@
 #pragma once
 
-#include "history/record.h"
-
 #include <QWidget>
+
+#include "history/record.h"
 
 class HistoryManager;
 class QListWidget;
@@ -32,6 +32,9 @@ public slots:
     void copy_to_max();
     void show_full_history();
     void remove_from_favorites();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setup_ui();

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -64,6 +65,11 @@ private slots:
     void delete_needs_a_text_id_data();
     void delete_needs_a_text_id();
     void history_opened_from_panel_reaches_main_window_once();
+    void enter_opens_current_favorite_data();
+    void enter_opens_current_favorite();
+    void keyboard_alone_reaches_everything();
+    void tooltip_is_the_whole_line();
+    void focus_is_framed();
 };
 
 void TestFavoritesWidget::panel_shape() {
@@ -292,6 +298,132 @@ void TestFavoritesWidget::history_opened_from_panel_reaches_main_window_once() {
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened[0].get(), store.history[1].get());
     QCOMPARE(panel.favorites_list->count(), 1);
+}
+
+void TestFavoritesWidget::enter_opens_current_favorite_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("current");  // -1: no current item
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<int>("opened");  // row of the record opened, -1: none
+
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1 << true << 1;
+    QTest::newRow("Enter on the keypad")
+        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 0 << true << 0;
+    QTest::newRow("current but not selected")
+        << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1 << false << 1;
+    QTest::newRow("no current item")
+        << int(Qt::Key_Return) << Qt::KeyboardModifiers() << -1 << false << -1;
+    QTest::newRow("another key") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 1 << true
+                                 << -1;
+}
+
+void TestFavoritesWidget::enter_opens_current_favorite() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, current);
+    QFETCH(bool, selected);
+    QFETCH(int, opened);
+    test_support::TempHome home;
+    HistoryManager store;
+    store.favorites = records(R"([{"id": "1", "module": "A"}, {"id": "2", "module": "B"}])");
+    FavoritesWidget panel(&store, nullptr);
+    if (current >= 0) panel.favorites_list->setCurrentRow(current);
+    if (!selected) panel.favorites_list->clearSelection();
+
+    QList<Record> seen;
+    connect(&panel, &FavoritesWidget::calculation_selected, this,
+            [&](const Record& r) { seen << r; });
+    QTest::keyClick(panel.favorites_list, Qt::Key(key), modifiers);
+
+    if (opened < 0) {
+        QVERIFY(seen.isEmpty());
+    } else {
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].get(), store.favorites[size_t(opened)].get());
+    }
+}
+
+// Without a mouse: Tab from the list through the three buttons in row
+// order, arrows to a favourite, Return to open it, Space to press a button.
+void TestFavoritesWidget::keyboard_alone_reaches_everything() {
+    test_support::TempHome home;
+    HistoryManager store;
+    store.favorites = records(R"([{"id": "1", "module": "A"}, {"id": "2", "module": "B"}])");
+    FakeMainWindow main;
+    FavoritesWidget panel(&store, &main.window);
+    main.window.resize(800, 400);
+    main.window.show();
+    QApplication::setActiveWindow(&main.window);
+    QVERIFY(QTest::qWaitForWindowActive(&main.window));
+    panel.favorites_list->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(panel.favorites_list->hasFocus());
+
+    QList<Record> seen;
+    connect(&panel, &FavoritesWidget::calculation_selected, this,
+            [&](const Record& r) { seen << r; });
+    QTest::keyClick(panel.favorites_list, Qt::Key_Down);
+    QTest::keyClick(panel.favorites_list, Qt::Key_Down);
+    QCOMPARE(panel.favorites_list->currentRow(), 1);
+    QTest::keyClick(panel.favorites_list, Qt::Key_Return);
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].get(), store.favorites[1].get());
+
+    for (QPushButton* button : {panel.show_history_btn, panel.copy_btn, panel.delete_btn}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button);
+    }
+    // Space presses the focused button: "❌ Удалить" asks about the current one.
+    test_support::BoxSeen box;
+    auto answer = test_support::answer_box(&box, QMessageBox::No);
+    QTest::keyClick(panel.delete_btn, Qt::Key_Space);
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, QStringLiteral("Удалить расчёт из избранного?"));
+}
+
+void TestFavoritesWidget::tooltip_is_the_whole_line() {
+    test_support::TempHome home;
+    HistoryManager store;
+    const QString description = QStringLiteral("Москва → Владивосток, ") + QString(300, QChar('x'));
+    store.favorites = records(R"([{"date": "d", "module": "М"}, {"module": "М2"}])");
+    (*store.favorites[0])["description"] = description.toStdString();
+    FavoritesWidget panel(&store, nullptr);
+    panel.resize(400, 300);
+
+    const QStringList expected{QStringLiteral("⭐ [d] М: ") + description,
+                               QStringLiteral("⭐ [нет даты] М2: ")};
+    QAbstractItemModel* model = panel.favorites_list->model();
+    for (int row = 0; row < expected.size(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        QCOMPARE(model->data(index, Qt::ToolTipRole).toString(), expected[row]);
+        QCOMPARE(model->data(index, Qt::DisplayRole).toString(), expected[row]);
+    }
+}
+
+// The panel's own rules frame the focused list and button in blue.
+void TestFavoritesWidget::focus_is_framed() {
+    test_support::TempHome home;
+    HistoryManager store;
+    FakeMainWindow main;
+    FavoritesWidget panel(&store, &main.window);
+    main.window.resize(800, 400);
+    main.window.show();
+    QApplication::setActiveWindow(&main.window);
+    QVERIFY(QTest::qWaitForWindowActive(&main.window));
+
+    const QColor blue(0x19, 0x76, 0xD2);
+    auto left_edge = [&](QWidget* widget) {
+        const QRect r = widget->geometry();
+        return panel.grab().toImage().pixelColor(r.left(), r.center().y());
+    };
+    for (QWidget* widget : std::initializer_list<QWidget*>{panel.favorites_list, panel.copy_btn}) {
+        panel.setFocus();
+        QApplication::processEvents();
+        QVERIFY2(left_edge(widget) != blue, qPrintable(widget->metaObject()->className()));
+        widget->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(widget->hasFocus());
+        QCOMPARE(left_edge(widget), blue);
+    }
 }
 
 QTEST_MAIN(TestFavoritesWidget)
