@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "app/user_folders.h"
 #include "app/emoji_font.h"
 #include "app/startup.h"
+#include "app/user_folders.h"
 #include "history/favorites_widget.h"
 #include "history/history_manager.h"
 

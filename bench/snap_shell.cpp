@@ -15,9 +15,9 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/user_folders.h"
 #include "app/emoji_font.h"
 #include "app/startup.h"
+#include "app/user_folders.h"
 #include "bench/bench_data.h"
 #include "history/favorites_widget.h"
 #include "shell/main_window.h"

@@ -57,7 +57,7 @@ install(TARGETS tronvel
 # What other parts of the build put beside the executable: the emoji font,
 # and on Windows Qt's Russian texts (Debian's come from qttranslations5-l10n).
 install(DIRECTORY ${CMAKE_BINARY_DIR}/fonts DESTINATION ${TRONVEL_INSTALL_APPDIR}
-        COMPONENT runtime OPTIONAL)
+        COMPONENT runtime OPTIONAL PATTERN "*.stamp" EXCLUDE)
 if(WIN32)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/translations DESTINATION ${TRONVEL_INSTALL_APPDIR}
           COMPONENT runtime OPTIONAL)
