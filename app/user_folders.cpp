@@ -7,8 +7,23 @@
 
 namespace tronvel {
 
+namespace {
+
+// A function-local static: set_home_folder may run before main.
+QString& home_override() {
+    static QString home;
+    return home;
+}
+
+}  // namespace
+
+namespace testing {
+void set_home_folder(const QString& home) { home_override() = home; }
+}  // namespace testing
+
 QString user_root_folder() {
-    return QDir::toNativeSeparators(QDir(QDir::homePath()).filePath(QStringLiteral("Documents/Тронвел")));
+    const QString home = home_override().isEmpty() ? QDir::homePath() : home_override();
+    return QDir::toNativeSeparators(QDir(home).filePath(QStringLiteral("Documents/Тронвел")));
 }
 
 QString default_modules_folder() {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/user_folders.h"
 #include "history/history_manager.h"
 
 using tronvel::Json;
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
         return write_records(argv[2], std::atoi(argv[3]));
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
+    tronvel::testing::set_home_folder(home.path());
     g_folder = home.path();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -12,6 +12,7 @@
 
 #include "app/emoji_font.h"
 #include "app/startup.h"
+#include "app/user_folders.h"
 #include "history/favorites_widget.h"
 #include "history/history_manager.h"
 
@@ -57,8 +58,8 @@ BENCHMARK(BM_panel_first_paint)->Arg(200)->Arg(10000)->Unit(benchmark::kMillisec
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;  // the store makes folders under HOME
-    qputenv("HOME", home.path().toUtf8());
+    QTemporaryDir home;  // the store makes the user folders
+    tronvel::testing::set_home_folder(home.path());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     tronvel::use_bundled_emoji_font();
     QApplication app(argc, argv);

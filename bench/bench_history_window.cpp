@@ -25,6 +25,7 @@
 #include <string>
 
 #include "app/emoji_font.h"
+#include "app/user_folders.h"
 #include "bench/first_paint.h"
 #include "history/history_manager.h"
 #include "history/history_window.h"
@@ -153,10 +154,10 @@ BENCHMARK(BM_floor_plain_table)->Arg(50)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The store and the start-up create folders under HOME: keep them out of
-    // the real one.
+    // The store and the start-up create the user folders: keep them out of
+    // the real ones.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
+    tronvel::testing::set_home_folder(home.path());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     tronvel::use_bundled_emoji_font();
     QApplication app(argc, argv);

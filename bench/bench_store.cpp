@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "app/user_folders.h"
 #include "history/history_manager.h"
 #include "history/json_io.h"
 
@@ -69,7 +70,7 @@ struct World {
     std::map<int, std::string> texts;
 
     World() {
-        qputenv("HOME", home.path().toUtf8());
+        tronvel::testing::set_home_folder(home.path());
         store = std::make_unique<HistoryManager>();
         for (int n : kSizes) {
             lists[n] = make_list(n);

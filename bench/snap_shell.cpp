@@ -17,6 +17,7 @@
 
 #include "app/emoji_font.h"
 #include "app/startup.h"
+#include "app/user_folders.h"
 #include "bench/bench_data.h"
 #include "history/favorites_widget.h"
 #include "shell/main_window.h"
@@ -28,7 +29,7 @@ int main(int argc, char* argv[]) {
     }
     QTemporaryDir home;
     if (!home.isValid() || !bench_data::write_home(home.path(), 50, 200)) return 1;
-    qputenv("HOME", home.path().toUtf8());
+    tronvel::testing::set_home_folder(home.path());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     if (argc < 4 || qstrcmp(argv[3], "--system-emoji") != 0) tronvel::use_bundled_emoji_font();

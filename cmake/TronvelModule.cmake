@@ -4,9 +4,14 @@
 # <OUTPUT_DIR>/<folder>/module.so (.dll, .dylib), by default in
 # ${CMAKE_BINARY_DIR}/modules, where the shell looks for it.
 #
-# Works inside the shell's build and in a module's own project alike: outside
-# the shell, include this file from the SDK folder and the header-only SDK
-# target is made here.
+# Works inside the shell's build and in a module's own project alike: an
+# installed SDK brings it with find_package(Tronvel); from a source tree,
+# include this file from the SDK folder and the header-only SDK target is
+# made here.
+#
+# Every module is recorded in the global property TRONVEL_MODULES as
+# "<target>|<folder>|<output dir>", so that the shell's build can install the
+# ones it bundles without a list of its own.
 set(TRONVEL_SDK_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(tronvel_add_module target)
@@ -18,14 +23,20 @@ function(tronvel_add_module target)
     set(ARG_OUTPUT_DIR ${CMAKE_BINARY_DIR}/modules)
   endif()
   find_package(Qt5 5.15 REQUIRED COMPONENTS Core Widgets)
-  if(NOT TARGET tronvel_sdk)
+  # The shell's own build has tronvel_sdk, an installed SDK Tronvel::sdk.
+  if(TARGET tronvel_sdk)
+    set(sdk tronvel_sdk)
+  elseif(TARGET Tronvel::sdk)
+    set(sdk Tronvel::sdk)
+  else()
     add_library(tronvel_sdk INTERFACE IMPORTED GLOBAL)
     set_target_properties(tronvel_sdk PROPERTIES
       INTERFACE_INCLUDE_DIRECTORIES ${TRONVEL_SDK_CMAKE_DIR}/../sdk
       INTERFACE_LINK_LIBRARIES Qt5::Core)
+    set(sdk tronvel_sdk)
   endif()
   add_library(${target} MODULE ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE tronvel_sdk Qt5::Core Qt5::Widgets)
+  target_link_libraries(${target} PRIVATE ${sdk} Qt5::Core Qt5::Widgets)
   target_compile_features(${target} PRIVATE cxx_std_17)
   # Every module defines classes of its own; hidden symbols keep two modules'
   # classes of the same name from binding to each other.
@@ -37,4 +48,6 @@ function(tronvel_add_module target)
     OUTPUT_NAME module
     LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR}/${ARG_NAME}
     RUNTIME_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR}/${ARG_NAME})
+  get_filename_component(out_dir ${ARG_OUTPUT_DIR} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+  set_property(GLOBAL APPEND PROPERTY TRONVEL_MODULES "${target}|${ARG_NAME}|${out_dir}")
 endfunction()

@@ -66,7 +66,7 @@ private slots:
         for (int round = 0; round < 200; ++round) {
             QProcess p;
             p.setStandardErrorFile(QProcess::nullDevice());
-            p.start(child, QStringList());
+            p.start(child, QStringList{home.path()});
             QVERIFY(p.waitForStarted());
             while (!p.canReadLine())
                 QVERIFY2(p.waitForReadyRead(10000), "the child never got ready");
@@ -150,7 +150,7 @@ private slots:
             std::uniform_int_distribution<qint64> delay_us(0, span);
             QProcess p;
             p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p.start(child, {path});
+            p.start(child, {path, home.path()});
             QVERIFY(p.waitForStarted());
             while (!p.canReadLine())
                 QVERIFY2(p.waitForReadyRead(10000), "the child never got ready");

@@ -33,19 +33,20 @@ QString read_text(const QString& path) {
     return QString::fromUtf8(f.readAll());
 }
 
-// Runs the program under `home` until it reports that it is running, then
+// Runs the program (its test build, which takes the home folder from
+// TRONVEL_TEST_HOME) under `home` until it reports that it is running, then
 // ends it. Returns what it wrote to standard error.
 QString run_program_once(const QString& home,
                          const QByteArray& until = QByteArrayLiteral("Программа запущена"),
                          const QStringList& arguments = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("TRONVEL_TEST_HOME"), home);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     // Another working folder: the plug-in folder must not depend on it.
     p.setWorkingDirectory(QFileInfo(home).isDir() ? home : QDir::tempPath());
-    p.start(QStringLiteral(TRONVEL_BINARY_DIR "/tronvel"), arguments);
+    p.start(QStringLiteral(TRONVEL_BINARY_DIR "/tronvel_under_test"), arguments);
     if (!p.waitForStarted(10000)) return {};
     QByteArray err;
     QElapsedTimer t;
@@ -174,9 +175,15 @@ void TestStartup::start_up_lines_in_order() {
 void TestStartup::ensure_directories_under_empty_home() {
     test_support::TempHome home;
     QVERIFY(!QDir(home.path() + QStringLiteral("/Documents")).exists());
+    // The test's home decides, not HOME (which Windows ignores anyway).
+    QTemporaryDir decoy;
+    const QByteArray old_home = qgetenv("HOME");
+    qputenv("HOME", decoy.path().toUtf8());
     test_support::LogCapture log;
     const QString root = ensure_directories();
+    qputenv("HOME", old_home);
     QCOMPARE(root, QDir::toNativeSeparators(home.root()));
+    QVERIFY(!QDir(decoy.path() + QStringLiteral("/Documents")).exists());
     for (const char* name : {"logs", "exports", "data", "temp"})
         QVERIFY2(QDir(root + QLatin1Char('/') + QLatin1String(name)).exists(), name);
     QCOMPARE(log.messages().size(), 5);

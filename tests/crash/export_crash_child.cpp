@@ -1,14 +1,20 @@
 // Exports 50 history records and 10,000 favourites to the path it is given
-// once, then waits to be killed. Says "ready" before the export.
+// once, then waits to be killed. Says "ready" before the export. Its second
+// argument is the home folder that the user root is built on.
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <exception>
 
 #include "app/settings.h"
+#include "app/user_folders.h"
 #include "crash/save_crash_lists.h"
 #include "history/history_manager.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
+    if (argc != 3) return 2;
+    QCoreApplication app(argc, argv);
+    tronvel::testing::set_home_folder(QCoreApplication::arguments().at(2));
     tronvel::EXCEL_AVAILABLE = tronvel::spreadsheet_writer_built_in();
     HistoryManager store;
     store.history = save_crash::make_list(50, "история");

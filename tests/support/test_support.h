@@ -3,11 +3,11 @@
 // Small helpers shared by the test programs.
 
 #include "app/logging.h"
+#include "app/user_folders.h"
 #include "history/record.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QByteArray>
 #include <QDir>
 #include <QLocale>
 #include <QMessageBox>
@@ -33,19 +33,19 @@ inline tronvel::RecordList records(const char* json_array) {
     return out;
 }
 
-// Points HOME at a fresh temporary folder for as long as it lives, so that
-// the user root folder of every test is its own.
+// Builds the user root folder on a fresh temporary folder for as long as it
+// lives, so that no test touches the user's own (HOME would not do: Windows
+// ignores it). A child process gets path() handed over by the test.
 class TempHome {
 public:
-    TempHome() : old_(qgetenv("HOME")) { qputenv("HOME", dir_.path().toUtf8()); }
-    ~TempHome() { qputenv("HOME", old_); }
+    TempHome() { tronvel::testing::set_home_folder(dir_.path()); }
+    ~TempHome() { tronvel::testing::set_home_folder(QString()); }
     QString path() const { return dir_.path(); }
     QString root() const { return QDir(dir_.path()).filePath(QStringLiteral("Documents/Тронвел")); }
     QString data() const { return QDir(root()).filePath(QStringLiteral("data")); }
 
 private:
     QTemporaryDir dir_;
-    QByteArray old_;
 };
 
 // Qt fixes the system locale once per process, from LC_ALL and the like.

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "app/user_folders.h"
 #include "app/startup.h"
 #include "history/history_manager.h"
 #include "history/history_window.h"
@@ -33,7 +34,7 @@ QPushButton* row_button(HistoryWindow* window, int row, const char* name) {
 
 int main(int argc, char* argv[]) {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
+    tronvel::testing::set_home_folder(home.path());
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     const QString modules = argc > 2 ? QString::fromLocal8Bit(argv[2]) : home.path();

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "app/user_folders.h"
 #include "module_host/module_manager.h"
 #include "shell/main_window.h"
 
@@ -28,7 +29,7 @@ int main(int argc, char* argv[]) {
 
     // A home of its own, so that nothing of the user's is touched.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
+    tronvel::testing::set_home_folder(home.path());
     MainWindow main(QStringLiteral(TRONVEL_BINARY_DIR "/modules"));
 
     QObject* module = nullptr;

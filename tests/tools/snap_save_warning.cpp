@@ -6,12 +6,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "app/user_folders.h"
 #include "history/history_manager.h"
 #include "shell/main_window.h"
 
 int main(int argc, char* argv[]) {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
+    tronvel::testing::set_home_folder(home.path());
     QApplication app(argc, argv);
     QTemporaryDir modules;
     MainWindow w(modules.path());

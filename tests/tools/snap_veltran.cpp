@@ -12,13 +12,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "app/user_folders.h"
 #include "module_host/module_contract.h"
 #include "shell/main_page.h"
 #include "shell/main_window.h"
 
 int main(int argc, char* argv[]) {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
+    tronvel::testing::set_home_folder(home.path());
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const QString variant = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("tonnes");
