@@ -1,4 +1,9 @@
-# The history store's extra programs.
+# The history store's extra pieces.
+
+# The export reads every workbook back before it replaces anything.
+find_package(ZLIB REQUIRED)
+target_sources(tronvel_core PRIVATE ${CMAKE_SOURCE_DIR}/history/workbook_check.cpp)
+target_link_libraries(tronvel_core PUBLIC ZLIB::ZLIB)
 
 # Test programs and tools only.
 if(NOT BUILD_TESTING)
@@ -31,11 +36,6 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_include_directories(fuzz_json_reader PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/sdk)
   target_link_libraries(fuzz_json_reader PRIVATE Qt5::Core)
 endif()
-
-# The export reads every workbook back before it replaces anything.
-find_package(ZLIB REQUIRED)
-target_sources(tronvel_core PRIVATE ${CMAKE_SOURCE_DIR}/history/workbook_check.cpp)
-target_link_libraries(tronvel_core PUBLIC ZLIB::ZLIB)
 
 # Shows a failed save in the status bar, for a screenshot.
 add_executable(snap_save_warning ${CMAKE_SOURCE_DIR}/tests/tools/snap_save_warning.cpp)

@@ -22,7 +22,9 @@ foreach(name test_veltran_calc test_veltran)
 endforeach()
 
 # Looking at the Вельтран window under Xvfb.
-add_executable(snap_veltran ${CMAKE_SOURCE_DIR}/tests/tools/snap_veltran.cpp)
-target_link_libraries(snap_veltran PRIVATE tronvel_ui)
-target_compile_definitions(snap_veltran PRIVATE TRONVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-add_dependencies(snap_veltran tronvel_veltran_module)
+if(BUILD_TESTING)
+  add_executable(snap_veltran ${CMAKE_SOURCE_DIR}/tests/tools/snap_veltran.cpp)
+  target_link_libraries(snap_veltran PRIVATE tronvel_ui)
+  target_compile_definitions(snap_veltran PRIVATE TRONVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(snap_veltran tronvel_veltran_module)
+endif()

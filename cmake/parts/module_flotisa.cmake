@@ -17,6 +17,8 @@ if(TARGET bench_flotisa)
 endif()
 
 # Looking at the game's window in a given state.
-add_executable(snap_flotisa ${CMAKE_SOURCE_DIR}/modules/flotisa/tools/snap_flotisa.cpp)
-target_link_libraries(snap_flotisa PRIVATE flotisa_window Qt5::Test)
-target_compile_options(snap_flotisa PRIVATE ${FLOTISA_WARNINGS})
+if(BUILD_TESTING)
+  add_executable(snap_flotisa ${CMAKE_SOURCE_DIR}/modules/flotisa/tools/snap_flotisa.cpp)
+  target_link_libraries(snap_flotisa PRIVATE flotisa_window Qt5::Test)
+  target_compile_options(snap_flotisa PRIVATE ${FLOTISA_WARNINGS})
+endif()

@@ -19,5 +19,7 @@ if(TARGET bench_kartuna)
 endif()
 
 # Looking at the window under Xvfb.
-add_executable(kartuna_snap ${CMAKE_SOURCE_DIR}/modules/kartuna/tools/kartuna_snap.cpp)
-target_link_libraries(kartuna_snap PRIVATE kartuna_ui)
+if(BUILD_TESTING)
+  add_executable(kartuna_snap ${CMAKE_SOURCE_DIR}/modules/kartuna/tools/kartuna_snap.cpp)
+  target_link_libraries(kartuna_snap PRIVATE kartuna_ui)
+endif()

@@ -8,8 +8,10 @@ foreach(src ${TRONVEL_TEST_SOURCES})
 endforeach()
 
 # Looking at the three calculators of this kind under Xvfb.
-add_executable(snap_calculators ${CMAKE_SOURCE_DIR}/tests/tools/snap_calculators.cpp)
-target_link_libraries(snap_calculators PRIVATE merilan_ui tarisvel_ui dizorat_ui)
+if(BUILD_TESTING)
+  add_executable(snap_calculators ${CMAKE_SOURCE_DIR}/tests/tools/snap_calculators.cpp)
+  target_link_libraries(snap_calculators PRIVATE merilan_ui tarisvel_ui dizorat_ui)
+endif()
 
 # The three calculators through the real shell: they must be built first.
 if(TARGET test_calculators_in_shell)
