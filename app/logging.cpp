@@ -36,9 +36,12 @@ State& state() {
 
 const char* level_name(Level level) {
     switch (level) {
-        case Level::Info: return "INFO";
-        case Level::Warning: return "WARNING";
-        case Level::Error: return "ERROR";
+        case Level::Info:
+            return "INFO";
+        case Level::Warning:
+            return "WARNING";
+        case Level::Error:
+            return "ERROR";
     }
     return "INFO";
 }

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <functional>
 
 namespace tronvel::logging {
@@ -31,9 +30,15 @@ QString format_line(const QDateTime& when, const char* channel, Level level,
                     const QString& message);
 
 void write(const char* channel, Level level, const QString& message);
-inline void info(const char* channel, const QString& m) { write(channel, Level::Info, m); }
-inline void warning(const char* channel, const QString& m) { write(channel, Level::Warning, m); }
-inline void error(const char* channel, const QString& m) { write(channel, Level::Error, m); }
+inline void info(const char* channel, const QString& m) {
+    write(channel, Level::Info, m);
+}
+inline void warning(const char* channel, const QString& m) {
+    write(channel, Level::Warning, m);
+}
+inline void error(const char* channel, const QString& m) {
+    write(channel, Level::Error, m);
+}
 
 // Tests and tools listen to the formatted lines; returns a handle for
 // remove_sink. Standard error and the file still receive every line.

@@ -1,3 +1,9 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <exception>
+#include <memory>
+
 #include "app/application.h"
 #include "app/emoji_font.h"
 #include "app/logging.h"
@@ -7,13 +13,6 @@
 #include "shell/icon.h"
 #include "shell/main_window.h"
 #include "shell/splash_screen.h"
-
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
-
-#include <exception>
-#include <memory>
 
 int main(int argc, char* argv[]) {
     tronvel::start_logging();

@@ -14,7 +14,8 @@
 namespace tronvel {
 
 void start_logging() {
-    const QString logs = QDir::toNativeSeparators(QDir(user_root_folder()).filePath(QStringLiteral("logs")));
+    const QString logs =
+        QDir::toNativeSeparators(QDir(user_root_folder()).filePath(QStringLiteral("logs")));
     if (!QDir().mkpath(logs)) {
         const QByteArray why =
             (QStringLiteral("Не удалось создать папку журнала: ") + logs).toUtf8();
@@ -44,15 +45,20 @@ bool load_qt_translations(QApplication& app) {
     return false;
 }
 
-void fix_excel_availability() { fix_excel_availability(spreadsheet_writer_built_in()); }
+void fix_excel_availability() {
+    fix_excel_availability(spreadsheet_writer_built_in());
+}
 
 void fix_excel_availability(bool writer_available) {
     EXCEL_AVAILABLE = writer_available;
     if (!EXCEL_AVAILABLE)
-        logging::warning(logging::MAIN, settings::spreadsheet_library() +
-                                            QStringLiteral(" не установлен. Экспорт в Excel будет недоступен."));
+        logging::warning(logging::MAIN,
+                         settings::spreadsheet_library() +
+                             QStringLiteral(" не установлен. Экспорт в Excel будет недоступен."));
 }
 
 }  // namespace tronvel
 
-void set_app_font(QApplication& app) { app.setFont(QFont(QStringLiteral("Segoe UI"), 10)); }
+void set_app_font(QApplication& app) {
+    app.setFont(QFont(QStringLiteral("Segoe UI"), 10));
+}

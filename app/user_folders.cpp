@@ -1,9 +1,9 @@
 #include "app/user_folders.h"
 
-#include "app/logging.h"
-
 #include <QCoreApplication>
 #include <QDir>
+
+#include "app/logging.h"
 
 namespace tronvel {
 
@@ -18,7 +18,9 @@ QString& home_override() {
 }  // namespace
 
 namespace testing {
-void set_home_folder(const QString& home) { home_override() = home; }
+void set_home_folder(const QString& home) {
+    home_override() = home;
+}
 }  // namespace testing
 
 QString user_root_folder() {
@@ -36,7 +38,8 @@ QString default_modules_folder() {
 QString ensure_directories() {
     const QString root = tronvel::user_root_folder();
     for (const char* name : {"logs", "exports", "data", "temp"}) {
-        const QString path = QDir::toNativeSeparators(QDir(root).filePath(QString::fromLatin1(name)));
+        const QString path =
+            QDir::toNativeSeparators(QDir(root).filePath(QString::fromLatin1(name)));
         if (QDir().mkpath(path))
             tronvel::logging::info(tronvel::logging::MAIN,
                                    QStringLiteral("Папка пользователя создана: ") + path);
@@ -44,8 +47,9 @@ QString ensure_directories() {
             tronvel::logging::error(tronvel::logging::MAIN,
                                     QStringLiteral("Не удалось создать папку: ") + path);
     }
-    tronvel::logging::info(tronvel::logging::MAIN, QStringLiteral("Поиск модулей будет в: ") +
-                                                       tronvel::default_modules_folder() +
-                                                       QStringLiteral(" (папка должна существовать)"));
+    tronvel::logging::info(tronvel::logging::MAIN,
+                           QStringLiteral("Поиск модулей будет в: ") +
+                               tronvel::default_modules_folder() +
+                               QStringLiteral(" (папка должна существовать)"));
     return root;
 }

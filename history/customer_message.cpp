@@ -1,7 +1,5 @@
 #include "history/customer_message.h"
 
-#include "history/json_io.h"
-
 #include <QStringList>
 #include <charconv>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "app/settings.h"
+#include "history/json_io.h"
 #include "history/message_format.h"
 
 namespace tronvel {

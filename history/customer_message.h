@@ -1,8 +1,8 @@
 #pragma once
 
-#include "history/record.h"
-
 #include <QString>
+
+#include "history/record.h"
 
 namespace tronvel {
 

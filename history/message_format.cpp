@@ -1,11 +1,10 @@
 #include "history/message_format.h"
 
-#include "history/json_io.h"
-
 #include <charconv>
 #include <cmath>
 #include <string>
 
+#include "history/json_io.h"
 #include "history/number_format.h"
 
 namespace tronvel::message_format {

@@ -1,8 +1,8 @@
 #include "shell/base_dialog.h"
 
-#include "shell/icon.h"
-
 #include <QShowEvent>
+
+#include "shell/icon.h"
 
 BaseDialog::BaseDialog(QWidget* parent) : QDialog(parent) {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -11,7 +11,9 @@ BaseDialog::BaseDialog(QWidget* parent) : QDialog(parent) {
 
 namespace {
 // Halves rounding towards minus infinity, also for negative differences.
-int floor_half(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }
+int floor_half(int value) {
+    return value >= 0 ? value / 2 : -((-value + 1) / 2);
+}
 }  // namespace
 
 void BaseDialog::center_on_parent() {

@@ -19,8 +19,8 @@
 #include "app/settings.h"
 #include "history/favorites_widget.h"
 #include "module_host/module_contract.h"
-#include "shell/button_style.h"
 #include "module_host/name_elision.h"
+#include "shell/button_style.h"
 #include "shell/icon.h"
 #include "shell/main_window.h"
 

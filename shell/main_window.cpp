@@ -1,17 +1,5 @@
 #include "shell/main_window.h"
 
-#include "app/logging.h"
-#include "app/settings.h"
-#include "app/user_folders.h"
-#include "history/customer_message.h"
-#include "history/export_command.h"
-#include "history/favorites_widget.h"
-#include "history/history_window.h"
-#include "module_host/modules_dialog.h"
-#include "shell/about_dialog.h"
-#include "shell/help_window.h"
-#include "shell/icon.h"
-
 #include <QAction>
 #include <QDesktopServices>
 #include <QLocale>
@@ -23,6 +11,18 @@
 #include <QTime>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include "app/logging.h"
+#include "app/settings.h"
+#include "app/user_folders.h"
+#include "history/customer_message.h"
+#include "history/export_command.h"
+#include "history/favorites_widget.h"
+#include "history/history_window.h"
+#include "module_host/modules_dialog.h"
+#include "shell/about_dialog.h"
+#include "shell/help_window.h"
+#include "shell/icon.h"
 
 using namespace tronvel;
 
@@ -56,7 +56,8 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
 
     apply_style();
 
-    if (!EXCEL_AVAILABLE) QTimer::singleShot(3000, Qt::PreciseTimer, this, &MainWindow::show_excel_warning);
+    if (!EXCEL_AVAILABLE)
+        QTimer::singleShot(3000, Qt::PreciseTimer, this, &MainWindow::show_excel_warning);
 
     logging::info(logging::MAIN, QStringLiteral("Программа запущена"));
     status_bar->showMessage(QStringLiteral("Готов к работе"), 3000);
@@ -73,7 +74,8 @@ void MainWindow::create_menu() {
     bar->setFont(font);
 
     QMenu* file_menu = bar->addMenu(QStringLiteral("📁 Файл"));
-    QAction* modules_action = file_menu->addAction(QStringLiteral("🧩 Управление модулями"));
+    QAction* modules_action =
+        file_menu->addAction(QStringLiteral("🧩 Управление модулями"));
     connect(modules_action, &QAction::triggered, this, &MainWindow::show_modules_dialog);
     file_menu->addSeparator();
     QAction* history_action = file_menu->addAction(QStringLiteral("📜 Вся история"));
@@ -119,7 +121,8 @@ void MainWindow::create_toolbar() {
     toolbar->setFont(font);
     addToolBar(Qt::TopToolBarArea, toolbar);
 
-    auto* modules_btn = new QPushButton(QStringLiteral("🧩 Управление модулями"), toolbar);
+    auto* modules_btn =
+        new QPushButton(QStringLiteral("🧩 Управление модулями"), toolbar);
     modules_btn->setMinimumHeight(35);
     connect(modules_btn, &QPushButton::clicked, this, &MainWindow::show_modules_dialog);
     toolbar->addWidget(modules_btn);
@@ -128,7 +131,8 @@ void MainWindow::create_toolbar() {
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar->addWidget(spacer);
 
-    auto* version_label = new QLabel(QStringLiteral("  v") + version + QStringLiteral("  "), toolbar);
+    auto* version_label =
+        new QLabel(QStringLiteral("  v") + version + QStringLiteral("  "), toolbar);
     version_label->setStyleSheet(QStringLiteral("color: #666; padding: 5px; font-size: 10pt;"));
     toolbar->addWidget(version_label);
 }
@@ -183,7 +187,9 @@ void MainWindow::apply_style() {
         "QPushButton:focus { border: 2px solid #0D47A1; padding: 4px 9px; }"));
 }
 
-void MainWindow::toggle_toolbar(bool visible) { toolbar->setVisible(visible); }
+void MainWindow::toggle_toolbar(bool visible) {
+    toolbar->setVisible(visible);
+}
 void MainWindow::toggle_statusbar(bool visible) {
     status_bar->setVisible(visible);
     // Shown again, it shows the time of now, not of the last tick.
@@ -202,7 +208,9 @@ void MainWindow::show_full_history() {
     if (favorites_widget) favorites_widget->refresh();
 }
 
-void MainWindow::export_to_excel() { run_export_command(history_manager, this); }
+void MainWindow::export_to_excel() {
+    run_export_command(history_manager, this);
+}
 
 void MainWindow::show_help() {
     HelpWindow dialog(this);
@@ -214,8 +222,12 @@ void MainWindow::show_about() {
     dialog.exec();
 }
 
-void MainWindow::open_site() { QDesktopServices::openUrl(QUrl(settings::site_url())); }
-void MainWindow::open_vk() { QDesktopServices::openUrl(QUrl(settings::community_url())); }
+void MainWindow::open_site() {
+    QDesktopServices::openUrl(QUrl(settings::site_url()));
+}
+void MainWindow::open_vk() {
+    QDesktopServices::openUrl(QUrl(settings::community_url()));
+}
 
 void MainWindow::show_excel_warning() {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Экспорт в Excel"),

@@ -1,12 +1,12 @@
 #include "shell/splash_screen.h"
 
-#include "app/settings.h"
-
 #include <QColor>
 #include <QFont>
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
+
+#include "app/settings.h"
 
 QPixmap SplashScreen::paint_picture() {
     QPixmap pixmap(800, 500);
@@ -38,7 +38,8 @@ QPixmap SplashScreen::paint_picture() {
     painter.drawText(QRect(0, 370, 800, 30), Qt::AlignCenter,
                      QStringLiteral("Сборник калькуляторов для перевозчика"));
     painter.setFont(QFont(QStringLiteral("Arial"), 10));
-    painter.drawText(QRect(0, 420, 800, 30), Qt::AlignCenter, QStringLiteral("Загрузка модулей..."));
+    painter.drawText(QRect(0, 420, 800, 30), Qt::AlignCenter,
+                     QStringLiteral("Загрузка модулей..."));
 
     // A full bar that never moves: amber ring with a white outline, green inside.
     painter.setPen(QPen(QColor("#FFFFFF"), 1));

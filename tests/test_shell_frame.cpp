@@ -1,6 +1,17 @@
 // The shell's frame: icon and splash pictures, dialog placement, the main
 // window's menus, toolbar, status bar, clock and the spreadsheet warning.
 
+#include <QAction>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QtTest>
+
 #include "app/settings.h"
 #include "shell/base_dialog.h"
 #include "shell/icon.h"
@@ -8,24 +19,16 @@
 #include "shell/splash_screen.h"
 #include "support/test_support.h"
 
-#include <QAction>
-#include <QDesktopServices>
-#include <QUrl>
-#include <QElapsedTimer>
-#include <QImage>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QtTest>
-
 namespace {
 
-QColor pixel(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+QColor pixel(const QImage& image, int x, int y) {
+    return image.pixelColor(x, y);
+}
 
 QStringList item_texts(QMenu* menu) {
     QStringList out;
-    for (QAction* a : menu->actions()) out << (a->isSeparator() ? QStringLiteral("---") : a->text());
+    for (QAction* a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("---") : a->text());
     return out;
 }
 
@@ -135,7 +138,8 @@ void TestShellFrame::center_on_parent_data() {
     QTest::addColumn<QRect>("parent");
     QTest::addColumn<QSize>("dialog");
     QTest::addColumn<QPoint>("expected");
-    QTest::newRow("100 px narrower") << QRect(100, 50, 600, 400) << QSize(500, 400) << QPoint(150, 50);
+    QTest::newRow("100 px narrower")
+        << QRect(100, 50, 600, 400) << QSize(500, 400) << QPoint(150, 50);
     QTest::newRow("101 px wider") << QRect(100, 50, 600, 400) << QSize(701, 400) << QPoint(49, 50);
     QTest::newRow("odd difference") << QRect(0, 0, 601, 401) << QSize(300, 200) << QPoint(150, 100);
     QTest::newRow("taller by 3") << QRect(10, 20, 400, 300) << QSize(400, 303) << QPoint(10, 18);
@@ -232,26 +236,29 @@ void TestShellFrame::menus_and_items() {
         titles << a->text();
         menus << a->menu();
     }
-    QCOMPARE(titles, (QStringList{QStringLiteral("📁 Файл"), QStringLiteral("🧮 Калькуляторы"),
-                                  QStringLiteral("👁️ Вид"), QStringLiteral("❓ Справка"),
-                                  QStringLiteral("🎮 Игры")}));
+    QCOMPARE(titles,
+             (QStringList{QStringLiteral("📁 Файл"), QStringLiteral("🧮 Калькуляторы"),
+                          QStringLiteral("👁️ Вид"), QStringLiteral("❓ Справка"),
+                          QStringLiteral("🎮 Игры")}));
     QCOMPARE(menus.at(1), w.calc_menu);
     QCOMPARE(item_texts(menus.at(0)),
-             (QStringList{QStringLiteral("🧩 Управление модулями"), QStringLiteral("---"),
-                          QStringLiteral("📜 Вся история"), QStringLiteral("📊 Экспорт истории в Excel"),
-                          QStringLiteral("---"), QStringLiteral("❌ Выход")}));
+             (QStringList{QStringLiteral("🧩 Управление модулями"),
+                          QStringLiteral("---"), QStringLiteral("📜 Вся история"),
+                          QStringLiteral("📊 Экспорт истории в Excel"), QStringLiteral("---"),
+                          QStringLiteral("❌ Выход")}));
     QVERIFY(item_texts(menus.at(1)).isEmpty());
     QCOMPARE(item_texts(menus.at(2)), (QStringList{QStringLiteral("Показать панель инструментов"),
                                                    QStringLiteral("Показать строку состояния")}));
     QCOMPARE(item_texts(menus.at(3)),
-             (QStringList{QStringLiteral("📚 Справка"), QStringLiteral("ℹ️ О программе"),
-                          QStringLiteral("---"), QStringLiteral("🌐 Сайт программы"),
-                          QStringLiteral("📱 Группа ВК")}));
+             (QStringList{QStringLiteral("📚 Справка"),
+                          QStringLiteral("ℹ️ О программе"), QStringLiteral("---"),
+                          QStringLiteral("🌐 Сайт программы"), QStringLiteral("📱 Группа ВК")}));
     QVERIFY(item_texts(menus.at(4)).isEmpty());
 
     QCOMPARE(find_action(menus.at(0), QStringLiteral("❌ Выход"))->shortcut(),
              QKeySequence(QStringLiteral("Ctrl+Q")));
-    QCOMPARE(find_action(menus.at(3), QStringLiteral("📚 Справка"))->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(find_action(menus.at(3), QStringLiteral("📚 Справка"))->shortcut(),
+             QKeySequence(Qt::Key_F1));
     for (QMenu* menu : menus)
         for (QAction* a : menu->actions()) {
             QCOMPARE(a->shortcutContext(), Qt::WindowShortcut);
@@ -323,7 +330,8 @@ void TestShellFrame::help_menu_links_data() {
     QTest::addColumn<QString>("url");
     QTest::newRow("site") << QStringLiteral("🌐 Сайт программы")
                           << QStringLiteral("https://") + tronvel::settings::site_address();
-    QTest::newRow("community") << QStringLiteral("📱 Группа ВК") << tronvel::settings::community_url();
+    QTest::newRow("community") << QStringLiteral("📱 Группа ВК")
+                               << tronvel::settings::community_url();
 }
 
 void TestShellFrame::help_menu_links() {

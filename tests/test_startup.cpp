@@ -126,9 +126,7 @@ void TestStartup::start_up_lines_in_order() {
     tronvel::start_logging();
     tronvel::fix_excel_availability(writer);
     QCOMPARE(tronvel::EXCEL_AVAILABLE, writer);
-    {
-        MainWindow window(modules.path());
-    }
+    { MainWindow window(modules.path()); }
     tronvel::logging::shutdown();
     qInstallMessageHandler(framework);
     tronvel::fix_excel_availability();
@@ -142,8 +140,9 @@ void TestStartup::start_up_lines_in_order() {
         QStringLiteral("module_manager - INFO - ModuleManager инициализирован"),
     };
     if (!writer)
-        expected << QStringLiteral("main - WARNING - libxlsxwriter не установлен. Экспорт в Excel "
-                                   "будет недоступен.");
+        expected << QStringLiteral(
+            "main - WARNING - libxlsxwriter не установлен. Экспорт в Excel "
+            "будет недоступен.");
     for (const char* name : {"logs", "exports", "data", "temp"})
         expected << QStringLiteral("main - INFO - Папка пользователя создана: ") + sub(name);
     expected << QStringLiteral("main - INFO - Поиск модулей будет в: ") +
@@ -156,8 +155,10 @@ void TestStartup::start_up_lines_in_order() {
     for (int i = 0; i < expected.size(); ++i) QCOMPARE(got.at(i), expected.at(i));
     // The module manager's lines follow the store's, and the last line is the
     // window's own.
-    const int manager_line = got.indexOf(QRegularExpression(QStringLiteral("^module_manager - INFO - Путь к модулям: .*")));
-    const int counts_line = got.indexOf(QRegularExpression(QStringLiteral("^main - INFO - Загружено избранного: .*")));
+    const int manager_line = got.indexOf(
+        QRegularExpression(QStringLiteral("^module_manager - INFO - Путь к модулям: .*")));
+    const int counts_line =
+        got.indexOf(QRegularExpression(QStringLiteral("^main - INFO - Загружено избранного: .*")));
     QVERIFY(counts_line > 0);
     QVERIFY(manager_line > counts_line);
     QCOMPARE(got.last(), QStringLiteral("main - INFO - Программа запущена"));
@@ -165,7 +166,8 @@ void TestStartup::start_up_lines_in_order() {
 
     // Every line carries the time stamp layout in front.
     const QRegularExpression stamp(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} - )"));
-    for (const QString& line : log.lines()) QVERIFY2(stamp.match(line).hasMatch(), qPrintable(line));
+    for (const QString& line : log.lines())
+        QVERIFY2(stamp.match(line).hasMatch(), qPrintable(line));
 
     // The same lines went to the log file.
     const QString file_text = read_text(QDir(root).filePath(QStringLiteral("logs/tronvel.log")));
@@ -199,7 +201,8 @@ void TestStartup::ensure_directories_under_empty_home() {
 void TestStartup::program_appends_its_log() {
     test_support::TempHome home;
     const QString first = run_program_once(home.path());
-    QVERIFY2(first.contains(QStringLiteral(" - main - INFO - Программа запущена")), qPrintable(first));
+    QVERIFY2(first.contains(QStringLiteral(" - main - INFO - Программа запущена")),
+             qPrintable(first));
     const QString log_path = home.root() + QStringLiteral("/logs/tronvel.log");
     const QString after_first = read_text(log_path);
     QVERIFY(after_first.contains(QStringLiteral("Логи будут сохраняться в: ")));

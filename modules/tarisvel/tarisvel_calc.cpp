@@ -85,23 +85,26 @@ QString recommendation(const Comparison& c) {
             .arg(best_text);
     if (!c.has_spread())
         return QStringLiteral(
-                   "Все тарифы дают одну сумму: %1 ₽. Выбирайте любой, удобный "
+                   "Все тарифы дают одну сумму: %1 ₽. Выбирайте любой, "
+                   "удобный "
                    "заказчику.")
             .arg(format_money(best->amount));
     const Priced* worst = c.cheapest();
     QString text =
         QStringLiteral(
-            "Выгоднее всего предложить тариф %1: на %2 ₽ больше, чем "
+            "Выгоднее всего предложить тариф %1: на %2 ₽ больше, "
+            "чем "
             "«%3».")
             .arg(best_text, format_money(worst->below_best), tariff_label(worst->tariff));
     // A close second is worth offering when the customer prefers that way of billing.
     const Priced& second = c.sorted[c.sorted.size() - 2];
     if (&second != worst && second.below_best <= best->amount * 0.05)
-        text += QStringLiteral(
-                    " Тариф «%1» отстаёт всего на %2 ₽ — его можно "
-                    "предложить, "
-                    "если заказчику он привычнее.")
-                    .arg(tariff_label(second.tariff), format_money(second.below_best));
+        text +=
+            QStringLiteral(
+                " Тариф «%1» отстаёт всего на %2 ₽ — его можно "
+                "предложить, "
+                "если заказчику он привычнее.")
+                .arg(tariff_label(second.tariff), format_money(second.below_best));
     return text;
 }
 

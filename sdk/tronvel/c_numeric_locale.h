@@ -4,8 +4,9 @@
 // numeric conventions and every other thread keeps its own.
 #pragma once
 
-#include <clocale>
 #include <locale.h>
+
+#include <clocale>
 
 #if defined(_WIN32)
 #include <string>

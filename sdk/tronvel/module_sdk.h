@@ -26,19 +26,17 @@
 // tronvel::customer_message below).
 #pragma once
 
+#include <QList>
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QObject>
-#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QtPlugin>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace tronvel {
 

@@ -2,7 +2,6 @@
 // once, then waits to be killed. Says "ready" before the export. Its second
 // argument is the home folder that the user root is built on.
 #include <QCoreApplication>
-
 #include <cstdio>
 #include <exception>
 

@@ -2,7 +2,6 @@
 // Says "ready" once both lists have been written. Its argument is the home
 // folder that the user root is built on.
 #include <QCoreApplication>
-
 #include <cstdio>
 
 #include "app/user_folders.h"

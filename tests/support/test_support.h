@@ -2,10 +2,6 @@
 
 // Small helpers shared by the test programs.
 
-#include "app/logging.h"
-#include "app/user_folders.h"
-#include "history/record.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -18,9 +14,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
+
+#include "app/logging.h"
+#include "app/user_folders.h"
+#include "history/record.h"
 
 namespace test_support {
 
@@ -144,8 +143,8 @@ struct BoxSeen {
 };
 
 // Answers the next message box with `button` and records what it showed.
-inline std::unique_ptr<ModalAnswerer> answer_box(BoxSeen* out,
-                                                 QMessageBox::StandardButton button = QMessageBox::Ok) {
+inline std::unique_ptr<ModalAnswerer> answer_box(
+    BoxSeen* out, QMessageBox::StandardButton button = QMessageBox::Ok) {
     return std::make_unique<ModalAnswerer>([out, button](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         if (!box) {

@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/user_folders.h"
 #include "app/startup.h"
+#include "app/user_folders.h"
 #include "history/history_manager.h"
 #include "history/history_window.h"
 #include "shell/main_window.h"

@@ -1,10 +1,10 @@
 // Shows the splash screen on the real display and saves the screen to the
 // PNG named on the command line (for looking at it under Xvfb).
-#include "shell/splash_screen.h"
-
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
+
+#include "shell/splash_screen.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
