@@ -5,6 +5,7 @@
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/params.h>
 #include <tronvel/kit/report.h>
+#include <tronvel/kit/window_module.h>
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <stdexcept>
 
 #include "history/customer_message.h"
 #include "history/history_manager.h"
@@ -169,6 +171,25 @@ protected:
     tronvel::kit::CalculatorForm* create_form() override { return new SampleForm; }
 };
 
+// A game-like module: its window fails to open the first time.
+class FlakyWindowModule : public tronvel::kit::WindowModule {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit FlakyWindowModule(QObject* host)
+        : WindowModule(host, {QStringLiteral("🧪 Окно"), QStringLiteral("Проверочное"),
+                              QStringLiteral("games")}) {}
+    int tries = 0;
+
+protected:
+    QWidget* create_window() override {
+        if (++tries == 1) throw std::runtime_error("no window");
+        auto* w = new QWidget;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        return w;
+    }
+};
+
 namespace {
 
 struct Fixture {
@@ -210,6 +231,7 @@ private slots:
     void host_builder_is_probed();
     void export_writes_through_the_dialog();
     void module_class_meets_the_contract();
+    void window_module_contains_failures_and_restores_its_window();
 };
 
 void TestKitWindow::window_shape() {
@@ -597,6 +619,28 @@ void TestKitWindow::module_class_meets_the_contract() {
     QPointer<QWidget> alive(window);
     module.reset();
     QVERIFY(!alive);
+}
+
+void TestKitWindow::window_module_contains_failures_and_restores_its_window() {
+    PlainHost host;
+    std::unique_ptr<QObject> module(
+        FlakyWindowModule::staticMetaObject.newInstance(Q_ARG(QObject*, &host)));
+    QVERIFY(module);
+    QCOMPARE(tronvel::contract::menu_category(module.get()), QStringLiteral("games"));
+    QVERIFY(tronvel::contract::call(module.get(), "run"));  // the throw stays inside
+    QVERIFY(!tronvel::contract::widget_property(module.get(), "window"));
+
+    QVERIFY(tronvel::contract::call(module.get(), "run"));
+    QPointer<QWidget> window = tronvel::contract::widget_property(module.get(), "window");
+    QVERIFY(window && window->isVisible());
+    // Closing hides the module's window rather than deleting it under the module.
+    window->close();
+    QVERIFY(window);
+    window->showMinimized();
+    QVERIFY(tronvel::contract::call(module.get(), "run"));
+    QCOMPARE(tronvel::contract::widget_property(module.get(), "window"), window.data());
+    QVERIFY(!window->isMinimized());
+    QVERIFY(window->isVisible());
 }
 
 QTEST_MAIN(TestKitWindow)
