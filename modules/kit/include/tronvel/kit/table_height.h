@@ -3,6 +3,7 @@
 // A results table shows all its rows without a scroll bar or empty space.
 
 #include <QHeaderView>
+#include <QStringList>
 #include <QTableWidget>
 
 namespace tronvel::kit {
@@ -15,6 +16,23 @@ inline void fit_table_height(QTableWidget* table) {
     height += 2 * table->frameWidth();
     table->setMinimumHeight(height);
     table->setMaximumHeight(height);
+}
+
+// A read-only table of figures under the form: headed columns, no row
+// numbers, wide enough for the money format.
+inline QTableWidget* results_table(int rows, const QStringList& headers,
+                                   const QString& accessible_name, QWidget* parent) {
+    auto* table = new QTableWidget(rows, headers.size(), parent);
+    table->setHorizontalHeaderLabels(headers);
+    table->setAccessibleName(accessible_name);
+    // The window sizes itself to what its results need.
+    table->setMinimumWidth(560);
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
 }
 
 }  // namespace tronvel::kit
