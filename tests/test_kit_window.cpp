@@ -229,6 +229,7 @@ private slots:
     void copy_puts_the_shells_message();
     void ctrl_c_copies_unless_text_is_selected();
     void host_builder_is_probed();
+    void export_writes_through_the_dialog_data();
     void export_writes_through_the_dialog();
     void module_class_meets_the_contract();
     void window_module_contains_failures_and_restores_its_window();
@@ -556,7 +557,16 @@ void TestKitWindow::host_builder_is_probed() {
              std::optional<QString>(tronvel::build_customer_message(*r)));
 }
 
+void TestKitWindow::export_writes_through_the_dialog_data() {
+    QTest::addColumn<QByteArray>("system_locale");
+    QTest::newRow("as run") << QByteArray();
+    // A locale with digits of its own still proposes a name in 0 to 9.
+    QTest::newRow("Arabic locale") << QByteArray("ar_EG.UTF-8");
+}
+
 void TestKitWindow::export_writes_through_the_dialog() {
+    QFETCH(QByteArray, system_locale);
+    TEST_SUPPORT_UNDER_SYSTEM_LOCALE(system_locale);
     if (!tronvel::kit::report_writer_available()) QSKIP("built without libxlsxwriter");
     Fixture f;
     QTemporaryDir out;
@@ -579,7 +589,10 @@ void TestKitWindow::export_writes_through_the_dialog() {
     f.click("calculate_button");
     f.click("export_button");  // cancelled: empty answer
     QVERIFY(QFileInfo(proposed).path() == out.path() + QStringLiteral("/exports"));
-    QVERIFY(QFileInfo(proposed).fileName().startsWith(QStringLiteral("sample_")));
+    QVERIFY2(QRegularExpression(QStringLiteral("^sample_[0-9]{8}_[0-9]{6}\\.xlsx$"))
+                 .match(QFileInfo(proposed).fileName())
+                 .hasMatch(),
+             qPrintable(proposed));
     QVERIFY(QDir(out.path() + QStringLiteral("/exports")).isEmpty());
 
     answer_path = out.path() + QStringLiteral("/отчёт");  // no suffix given

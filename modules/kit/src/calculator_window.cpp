@@ -17,6 +17,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -324,7 +325,7 @@ void CalculatorWindow::export_report() {
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
     const QString proposed = QDir(folder).filePath(
         form_->report_file_stem() + QLatin1Char('_') +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+        QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyyMMdd_HHmmss")) +
         QStringLiteral(".xlsx"));
     const QString caption = QStringLiteral("📊 Экспорт в Excel");
     const QString filter = QStringLiteral("Excel (*.xlsx)");
