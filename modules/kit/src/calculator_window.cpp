@@ -250,6 +250,7 @@ bool CalculatorWindow::save(bool favourite) {
         }
         const Calculation outcome = form_->calculate();
         showing_result_ = true;
+        form_->calculated_by_user(outcome);
         Record record = make_record();
         (*record)["module"] = display_name_.toStdString();
         (*record)["description"] = outcome.description.toStdString();
