@@ -348,8 +348,15 @@ private slots:
         const tronvel::Record record =
             tronvel::make_record({{"module", module.toStdString()},
                                   {"params", tronvel::Json::parse(params.toStdString())}});
-        QMetaObject::invokeMethod(module_widget(module), "load_calculation",
-                                  Q_ARG(tronvel::Record, record));
+        // The field holds something else first, so that a default shown is one restored.
+        QWidget* w = named(window, field);
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            combo->setCurrentIndex(combo->count() - 1);
+        else
+            QVERIFY(enter(window, field, QStringLiteral("7")));
+        QVERIFY(value_of(window, field) != shows);
+        QVERIFY(QMetaObject::invokeMethod(module_widget(module), "load_calculation",
+                                          Q_ARG(tronvel::Record, record)));
         QCOMPARE(value_of(window, field), shows);
         QVERIFY(shell_->history_manager->get_all_history().empty());
     }
