@@ -387,8 +387,9 @@ void TestKitWindow::load_restores_fields_data() {
         << QStringList{"12,5", "400", "3", "1500", "Песок"} << true;
     QTest::newRow("missing keys stay at defaults")
         << QByteArray(R"({"rate": 500})") << QStringList{"20", "500", "1", "0", "Щебень"} << false;
+    // Any value is a flag, as the shell's message reads it: 0 is not set.
     QTest::newRow("wrong kinds stay at defaults")
-        << QByteArray(R"({"tonnes": "12", "rate": null, "trip_count": 2.5, "use_extra": 1,
+        << QByteArray(R"({"tonnes": "12", "rate": null, "trip_count": 2.5, "use_extra": 0,
                           "extra": [1], "cargo": 7})")
         << QStringList{"20", "350", "1", "0", "Щебень"} << false;
     QTest::newRow("whole real for an integer field")
