@@ -207,6 +207,14 @@ private slots:
         const QStringList shown = shown_texts(window);
         for (const QString& text : window_shows)
             QVERIFY2(shown.contains(text), qPrintable(text + " not in " + shown.join(" | ")));
+        // Shown whole: no cell of a results table is cut short.
+        QApplication::processEvents();
+        for (const QTableWidget* table : window->findChildren<QTableWidget*>()) {
+            const QAbstractItemView* view = table;  // its size hints are public there
+            for (int c = 0; c < table->columnCount(); ++c)
+                QVERIFY2(table->columnWidth(c) >= view->sizeHintForColumn(c),
+                         qPrintable(QStringLiteral("column %1").arg(c)));
+        }
 
         // Another calculation in the same window, then the favourite back.
         QStringList typed;

@@ -186,6 +186,7 @@ void DizoratForm::show(const dizorat::Result& r) {
                              : QStringLiteral("цена неизвестна"));
     set(2, 3, signed_text(d.money, 2, true) + QStringLiteral(" ₽"), colour);
     tronvel::kit::fit_table_height(table_);
+    tronvel::kit::fit_table_width(table_);
 
     QString text;
     if (d.verdict == dizorat::Verdict::Norm) {

@@ -184,6 +184,7 @@ void TarisvelForm::show(const tarisvel::Comparison& c) {
                                   : kPlainColour});
     }
     tronvel::kit::fit_table_height(table_);
+    tronvel::kit::fit_table_width(table_);
     chart_->set_bars(std::move(bars));
     recommendation_->setText(QStringLiteral("💡 ") + tarisvel::recommendation(c));
 }

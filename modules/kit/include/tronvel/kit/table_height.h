@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QStringList>
 #include <QTableWidget>
+#include <algorithm>
 
 namespace tronvel::kit {
 
@@ -18,6 +19,22 @@ inline void fit_table_height(QTableWidget* table) {
     table->setMaximumHeight(height);
 }
 
+// The width a results table has before anything fills it.
+constexpr int kResultsTableWidth = 560;
+
+// Wide enough for every header and cell, never below the starting width:
+// a table squeezed by its window elides the very marks it exists to show.
+inline void fit_table_width(QTableWidget* table) {
+    int width = 2 * table->frameWidth();
+    if (table->verticalHeader()->isVisible()) width += table->verticalHeader()->width();
+    // Public on the base class, protected on QTableView.
+    const QAbstractItemView* view = table;
+    for (int col = 0; col < table->columnCount(); ++col)
+        width +=
+            std::max(table->horizontalHeader()->sectionSizeHint(col), view->sizeHintForColumn(col));
+    table->setMinimumWidth(std::max(kResultsTableWidth, width));
+}
+
 // A read-only table of figures under the form: headed columns, no row
 // numbers, wide enough for the money format.
 inline QTableWidget* results_table(int rows, const QStringList& headers,
@@ -26,7 +43,7 @@ inline QTableWidget* results_table(int rows, const QStringList& headers,
     table->setHorizontalHeaderLabels(headers);
     table->setAccessibleName(accessible_name);
     // The window sizes itself to what its results need.
-    table->setMinimumWidth(560);
+    table->setMinimumWidth(kResultsTableWidth);
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
