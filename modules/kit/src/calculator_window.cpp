@@ -193,20 +193,6 @@ CalculatorWindow::CalculatorWindow(QObject* host, const QString& display_name, C
     resize(want);
 }
 
-void CalculatorWindow::make_room_for_results() {
-    auto* scroll = findChild<QScrollArea*>(QStringLiteral("results_scroll"));
-    if (!scroll || !scroll->widget()) return;
-    int need = scroll->widget()->minimumSizeHint().width() +
-               style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const auto* form_scroll = findChild<QScrollArea*>(QStringLiteral("form_area"));
-        const int left = form_scroll ? form_scroll->minimumWidth() : 0;
-        need = std::min(need, screen->availableGeometry().width() * 95 / 100 - left - 40);
-    }
-    // Only ever wider: the window must not jump about between calculations.
-    if (need > scroll->minimumWidth()) scroll->setMinimumWidth(need);
-}
-
 bool CalculatorWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::EnabledChange && qobject_cast<NumberField*>(watched)) {
         update_errors();
@@ -264,7 +250,6 @@ bool CalculatorWindow::save(bool favourite) {
         }
         const Calculation outcome = form_->calculate();
         showing_result_ = true;
-        make_room_for_results();
         form_->calculated_by_user(outcome);
         Record record = make_record();
         (*record)["module"] = display_name_.toStdString();
@@ -370,7 +355,6 @@ void CalculatorWindow::load_calculation(const tronvel::Record& record) {
         if (update_errors()) {
             form_->calculate();  // shown, not saved
             showing_result_ = true;
-            make_room_for_results();
             const QString date = text_field(record, "date");
             set_status(date.isEmpty() ? QStringLiteral("📂 Открыт сохранённый расчёт")
                                       : QStringLiteral("📂 Открыт сохранённый расчёт от ") + date,

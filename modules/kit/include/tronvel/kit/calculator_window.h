@@ -59,8 +59,6 @@ protected:
 
 private:
     bool save(bool favourite);
-    // Widens the results' side when what was just shown needs more room.
-    void make_room_for_results();
     // Shows what is wrong under the form; true when nothing is.
     bool update_errors();
     void set_status(const QString& text, const QString& colour);
