@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "history/customer_message.h"
+#include "history/favorites_widget.h"
 #include "history/history_manager.h"
 #include "shell/main_window.h"
 #include "support/test_support.h"
@@ -205,6 +207,14 @@ private slots:
         const QStringList shown = shown_texts(window);
         for (const QString& text : window_shows)
             QVERIFY2(shown.contains(text), qPrintable(text + " not in " + shown.join(" | ")));
+        // Shown whole: no cell of a results table is cut short.
+        QApplication::processEvents();
+        for (const QTableWidget* table : window->findChildren<QTableWidget*>()) {
+            const QAbstractItemView* view = table;  // its size hints are public there
+            for (int c = 0; c < table->columnCount(); ++c)
+                QVERIFY2(table->columnWidth(c) >= view->sizeHintForColumn(c),
+                         qPrintable(QStringLiteral("column %1").arg(c)));
+        }
 
         // Another calculation in the same window, then the favourite back.
         QStringList typed;
@@ -224,6 +234,31 @@ private slots:
         }
         QCOMPARE(int(shell_->history_manager->get_all_history().size()),
                  1);  // restoring saves nothing
+    }
+
+    void merilan_log_keeps_conversions_not_reopenings() {
+        QWidget* window = open(QStringLiteral("📦 Мерилан"));
+        QVERIFY(window);
+        auto* log = window->findChild<QListWidget*>();
+        QVERIFY(log);
+        QVERIFY(enter(window, QStringLiteral("Объём"), QStringLiteral("20")));
+        click(window, "favorite_button");
+        QCOMPARE(log->count(), 1);
+        QVERIFY(enter(window, QStringLiteral("Объём"), QStringLiteral("7")));
+
+        shell_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shell_.get()));
+        QListWidget* list = shell_->favorites_widget->favorites_list;
+        QCOMPARE(list->count(), 1);
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_COMPARE(value_of(window, QStringLiteral("Объём")), QStringLiteral("20"));
+        // Re-opening shows the conversion again; it is not a new one.
+        QCOMPARE(log->count(), 1);
+        QFile file(home_->root() + QStringLiteral("/data/merilan_history.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(tronvel::Json::parse(file.readAll().toStdString()).size(), size_t(1));
     }
 
     void merilan_copies_the_result_alone() {
@@ -321,8 +356,15 @@ private slots:
         const tronvel::Record record =
             tronvel::make_record({{"module", module.toStdString()},
                                   {"params", tronvel::Json::parse(params.toStdString())}});
-        QMetaObject::invokeMethod(module_widget(module), "load_calculation",
-                                  Q_ARG(tronvel::Record, record));
+        // The field holds something else first, so that a default shown is one restored.
+        QWidget* w = named(window, field);
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            combo->setCurrentIndex(combo->count() - 1);
+        else
+            QVERIFY(enter(window, field, QStringLiteral("7")));
+        QVERIFY(value_of(window, field) != shows);
+        QVERIFY(QMetaObject::invokeMethod(module_widget(module), "load_calculation",
+                                          Q_ARG(tronvel::Record, record)));
         QCOMPARE(value_of(window, field), shows);
         QVERIFY(shell_->history_manager->get_all_history().empty());
     }

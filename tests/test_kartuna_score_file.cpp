@@ -12,6 +12,7 @@
 #endif
 
 #include "score_file.h"
+#include "support/test_support.h"
 
 using namespace kartuna;
 
@@ -100,23 +101,33 @@ void TestKartunaScoreFile::missing_folder_and_no_root() {
 
 void TestKartunaScoreFile::broken_file_is_set_aside_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("not JSON") << QByteArray("{wins: 1}");
-    QTest::newRow("cut off") << QByteArray("{\"wins\": 3, \"losses\": 2, \"dr");
-    QTest::newRow("not UTF-8") << QByteArray("{\"wins\": 3, \"\xff\xfe\": 1}");
-    QTest::newRow("a list") << QByteArray("[3, 2, 1]");
-    QTest::newRow("a count missing") << QByteArray("{\"wins\": 3, \"losses\": 2}");
-    QTest::newRow("negative") << QByteArray("{\"wins\": -1, \"losses\": 2, \"draws\": 0}");
-    QTest::newRow("fraction") << QByteArray("{\"wins\": 2.5, \"losses\": 2, \"draws\": 0}");
-    QTest::newRow("text") << QByteArray("{\"wins\": \"3\", \"losses\": 2, \"draws\": 0}");
-    QTest::newRow("beyond int") << QByteArray("{\"wins\": 1e30, \"losses\": 2, \"draws\": 0}");
-    QTest::newRow("nested deep") << QByteArray(20000, '[');
+    QTest::addColumn<QByteArray>("system_locale");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    // A locale with digits of its own still names the set-aside file in 0 to 9.
+    QTest::newRow("Arabic locale") << QByteArray("{wins: 1}") << QByteArray("ar_EG.UTF-8");
+    QTest::newRow("not JSON") << QByteArray("{wins: 1}") << QByteArray();
+    QTest::newRow("cut off") << QByteArray("{\"wins\": 3, \"losses\": 2, \"dr") << QByteArray();
+    QTest::newRow("not UTF-8") << QByteArray("{\"wins\": 3, \"\xff\xfe\": 1}") << QByteArray();
+    QTest::newRow("a list") << QByteArray("[3, 2, 1]") << QByteArray();
+    QTest::newRow("a count missing") << QByteArray("{\"wins\": 3, \"losses\": 2}") << QByteArray();
+    QTest::newRow("negative") << QByteArray("{\"wins\": -1, \"losses\": 2, \"draws\": 0}")
+                              << QByteArray();
+    QTest::newRow("fraction") << QByteArray("{\"wins\": 2.5, \"losses\": 2, \"draws\": 0}")
+                              << QByteArray();
+    QTest::newRow("text") << QByteArray("{\"wins\": \"3\", \"losses\": 2, \"draws\": 0}")
+                          << QByteArray();
+    QTest::newRow("beyond int") << QByteArray("{\"wins\": 1e30, \"losses\": 2, \"draws\": 0}")
+                                << QByteArray();
+    QTest::newRow("nested deep") << QByteArray(20000, '[') << QByteArray();
     QTest::newRow("too large") << QByteArray(ScoreFile::kMaxBytes, ' ') +
-                                      "{\"wins\": 1, \"losses\": 2, \"draws\": 3}";
+                                      "{\"wins\": 1, \"losses\": 2, \"draws\": 3}"
+                               << QByteArray();
 }
 
 void TestKartunaScoreFile::broken_file_is_set_aside() {
     QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, system_locale);
+    TEST_SUPPORT_UNDER_SYSTEM_LOCALE(system_locale);
     write(path_, bytes);
     ScoreFile file(path_);
     QCOMPARE(file.load(), Score());
@@ -126,7 +137,7 @@ void TestKartunaScoreFile::broken_file_is_set_aside() {
     const QStringList aside = set_aside_files(folder);
     QCOMPARE(aside.size(), 1);
     QCOMPARE(file.set_aside_path(), folder + QLatin1Char('/') + aside.first());
-    QVERIFY(QRegularExpression(QStringLiteral("^kartuna_score\\.json\\.broken-\\d{8}-\\d{6}$"))
+    QVERIFY(QRegularExpression(QStringLiteral("^kartuna_score\\.json\\.broken-[0-9]{8}-[0-9]{6}$"))
                 .match(aside.first())
                 .hasMatch());
     QCOMPARE(read(file.set_aside_path()), bytes);

@@ -5,6 +5,7 @@
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/params.h>
 #include <tronvel/kit/report.h>
+#include <tronvel/kit/window_module.h>
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <stdexcept>
 
 #include "history/customer_message.h"
 #include "history/history_manager.h"
@@ -169,6 +171,25 @@ protected:
     tronvel::kit::CalculatorForm* create_form() override { return new SampleForm; }
 };
 
+// A game-like module: its window fails to open the first time.
+class FlakyWindowModule : public tronvel::kit::WindowModule {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit FlakyWindowModule(QObject* host)
+        : WindowModule(host, {QStringLiteral("🧪 Окно"), QStringLiteral("Проверочное"),
+                              QStringLiteral("games")}) {}
+    int tries = 0;
+
+protected:
+    QWidget* create_window() override {
+        if (++tries == 1) throw std::runtime_error("no window");
+        auto* w = new QWidget;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        return w;
+    }
+};
+
 namespace {
 
 struct Fixture {
@@ -208,8 +229,10 @@ private slots:
     void copy_puts_the_shells_message();
     void ctrl_c_copies_unless_text_is_selected();
     void host_builder_is_probed();
+    void export_writes_through_the_dialog_data();
     void export_writes_through_the_dialog();
     void module_class_meets_the_contract();
+    void window_module_contains_failures_and_restores_its_window();
 };
 
 void TestKitWindow::window_shape() {
@@ -364,8 +387,9 @@ void TestKitWindow::load_restores_fields_data() {
         << QStringList{"12,5", "400", "3", "1500", "Песок"} << true;
     QTest::newRow("missing keys stay at defaults")
         << QByteArray(R"({"rate": 500})") << QStringList{"20", "500", "1", "0", "Щебень"} << false;
+    // Any value is a flag, as the shell's message reads it: 0 is not set.
     QTest::newRow("wrong kinds stay at defaults")
-        << QByteArray(R"({"tonnes": "12", "rate": null, "trip_count": 2.5, "use_extra": 1,
+        << QByteArray(R"({"tonnes": "12", "rate": null, "trip_count": 2.5, "use_extra": 0,
                           "extra": [1], "cargo": 7})")
         << QStringList{"20", "350", "1", "0", "Щебень"} << false;
     QTest::newRow("whole real for an integer field")
@@ -534,7 +558,16 @@ void TestKitWindow::host_builder_is_probed() {
              std::optional<QString>(tronvel::build_customer_message(*r)));
 }
 
+void TestKitWindow::export_writes_through_the_dialog_data() {
+    QTest::addColumn<QByteArray>("system_locale");
+    QTest::newRow("as run") << QByteArray();
+    // A locale with digits of its own still proposes a name in 0 to 9.
+    QTest::newRow("Arabic locale") << QByteArray("ar_EG.UTF-8");
+}
+
 void TestKitWindow::export_writes_through_the_dialog() {
+    QFETCH(QByteArray, system_locale);
+    TEST_SUPPORT_UNDER_SYSTEM_LOCALE(system_locale);
     if (!tronvel::kit::report_writer_available()) QSKIP("built without libxlsxwriter");
     Fixture f;
     QTemporaryDir out;
@@ -557,7 +590,10 @@ void TestKitWindow::export_writes_through_the_dialog() {
     f.click("calculate_button");
     f.click("export_button");  // cancelled: empty answer
     QVERIFY(QFileInfo(proposed).path() == out.path() + QStringLiteral("/exports"));
-    QVERIFY(QFileInfo(proposed).fileName().startsWith(QStringLiteral("sample_")));
+    QVERIFY2(QRegularExpression(QStringLiteral("^sample_[0-9]{8}_[0-9]{6}\\.xlsx$"))
+                 .match(QFileInfo(proposed).fileName())
+                 .hasMatch(),
+             qPrintable(proposed));
     QVERIFY(QDir(out.path() + QStringLiteral("/exports")).isEmpty());
 
     answer_path = out.path() + QStringLiteral("/отчёт");  // no suffix given
@@ -597,6 +633,28 @@ void TestKitWindow::module_class_meets_the_contract() {
     QPointer<QWidget> alive(window);
     module.reset();
     QVERIFY(!alive);
+}
+
+void TestKitWindow::window_module_contains_failures_and_restores_its_window() {
+    PlainHost host;
+    std::unique_ptr<QObject> module(
+        FlakyWindowModule::staticMetaObject.newInstance(Q_ARG(QObject*, &host)));
+    QVERIFY(module);
+    QCOMPARE(tronvel::contract::menu_category(module.get()), QStringLiteral("games"));
+    QVERIFY(tronvel::contract::call(module.get(), "run"));  // the throw stays inside
+    QVERIFY(!tronvel::contract::widget_property(module.get(), "window"));
+
+    QVERIFY(tronvel::contract::call(module.get(), "run"));
+    QPointer<QWidget> window = tronvel::contract::widget_property(module.get(), "window");
+    QVERIFY(window && window->isVisible());
+    // Closing hides the module's window rather than deleting it under the module.
+    window->close();
+    QVERIFY(window);
+    window->showMinimized();
+    QVERIFY(tronvel::contract::call(module.get(), "run"));
+    QCOMPARE(tronvel::contract::widget_property(module.get(), "window"), window.data());
+    QVERIFY(!window->isMinimized());
+    QVERIFY(window->isVisible());
 }
 
 QTEST_MAIN(TestKitWindow)

@@ -98,7 +98,13 @@ private slots:
         QVERIFY(S_ISFIFO(st.st_mode));
     }
 
+    void a_link_saves_into_its_target_data() {
+        QTest::addColumn<bool>("chained");
+        QTest::newRow("one link") << false;
+        QTest::newRow("a link to a link") << true;
+    }
     void a_link_saves_into_its_target() {
+        QFETCH(bool, chained);
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("elsewhere.json"));
         const QString link = dir.filePath(QStringLiteral("merilan_history.json"));
@@ -106,7 +112,13 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[}");
         f.close();
-        QVERIFY(QFile::link(target, link));
+        if (chained) {
+            const QString middle = dir.filePath(QStringLiteral("middle.json"));
+            QVERIFY(QFile::link(target, middle));
+            QVERIFY(QFile::link(middle, link));
+        } else {
+            QVERIFY(QFile::link(target, link));
+        }
         ConversionLog log(link);
         // The broken target is set aside, not the link.
         QVERIFY(QFileInfo(link).isSymLink());

@@ -150,6 +150,8 @@ private slots:
     void wrong_kinds_restore_defaults_data();
     void wrong_kinds_restore_defaults();
     void record_with_only_the_message_keys();
+    void flags_read_as_the_message_reads_them_data();
+    void flags_read_as_the_message_reads_them();
     void workbook_of_the_help_card();
 };
 
@@ -323,12 +325,14 @@ void TestVeltran::bad_entry_marked_and_nothing_saved() {
 
 void TestVeltran::wrong_kinds_restore_defaults_data() {
     QTest::addColumn<QByteArray>("record");
-    QTest::newRow("every key of the wrong kind") << QByteArray(R"({"module": "🚛 Вельтран",
+    // Flags have no wrong kind: see flags_read_as_the_message_reads_them.
+    QTest::newRow("every number and text of the wrong kind")
+        << QByteArray(R"({"module": "🚛 Вельтран",
         "params": {"trip_count": "3", "unit": 5, "volume": "20", "density": [1],
-        "tariff_ton": "yes", "rate_ton": null, "tariff_tkm": 1, "distance_ab": {"km": 5},
-        "rate_tkm": "x", "tariff_hourly": [], "hours": true, "rate_hourly": "1",
+        "rate_ton": null, "distance_ab": {"km": 5},
+        "rate_tkm": "x", "hours": true, "rate_hourly": "1",
         "fuel_rate": "30", "fuel_price": false, "fuel_cost": "дорого", "point_a": 1,
-        "point_b": [], "cargo": null, "with_base": "true", "base_a": "1", "b_base": [],
+        "point_b": [], "cargo": null, "base_a": "1", "b_base": [],
         "b_a": {}, "material": 7, "driver_percent": "20", "driver_fixed": null, "days": "2",
         "daily_rate": [], "tonnes_total": "x"}})");
     QTest::newRow("trips not whole, material unknown") << QByteArray(R"({"params":
@@ -349,6 +353,44 @@ void TestVeltran::wrong_kinds_restore_defaults() {
         widget, tronvel::make_record(Json::parse(record.constData()))));
     QCOMPARE(s.snapshot(), defaults);
     QVERIFY(s.history().empty());
+}
+
+void TestVeltran::flags_read_as_the_message_reads_them_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("set");
+    QTest::newRow("true") << QByteArray("true") << true;
+    QTest::newRow("false") << QByteArray("false") << false;
+    QTest::newRow("one") << QByteArray("1") << true;
+    QTest::newRow("zero") << QByteArray("0") << false;
+    QTest::newRow("zero real") << QByteArray("0.0") << false;
+    QTest::newRow("text") << QByteArray("\"да\"") << true;
+    QTest::newRow("empty text") << QByteArray("\"\"") << false;
+    QTest::newRow("list") << QByteArray("[0]") << true;
+    QTest::newRow("empty list") << QByteArray("[]") << false;
+    QTest::newRow("empty map") << QByteArray("{}") << false;
+    QTest::newRow("null") << QByteArray("null") << false;
+}
+
+// The window shows the tariffs and the base that the shell's message counts.
+void TestVeltran::flags_read_as_the_message_reads_them() {
+    QFETCH(QByteArray, value);
+    QFETCH(bool, set);
+    Shell s;
+    QVERIFY(s.ready());
+    const QByteArray params = "{\"tariff_ton\": " + value + ", \"tariff_tkm\": " + value +
+                              ", \"tariff_hourly\": " + value + ", \"with_base\": " + value +
+                              ", \"rate_ton\": 100, \"rate_tkm\": 1, \"rate_hourly\": 10" +
+                              ", \"volume\": 10, \"distance_ab\": 50}";
+    const Record record = tronvel::make_record(
+        Json::parse(("{\"module\": \"🚛 Вельтран\", \"params\": " + params + "}").constData()));
+    QWidget* widget = tronvel::contract::widget_property(s.module, "widget");
+    QVERIFY(tronvel::contract::call_load_calculation(widget, record));
+    const QMap<QString, QString> shown = s.snapshot();
+    const QString expected = set ? QStringLiteral("true") : QStringLiteral("false");
+    for (const char* key : {"tariff_ton", "tariff_tkm", "tariff_hourly", "with_base"})
+        QCOMPARE(shown.value(QLatin1String(key)), expected);
+    // No tariff set: the message names none.
+    QCOMPARE(tronvel::build_customer_message(*record).contains(QStringLiteral("Не выбран")), !set);
 }
 
 // A record that carries only the keys the message builder reads (no base,

@@ -73,17 +73,10 @@ DizoratForm::DizoratForm(QWidget* parent) : CalculatorForm(parent) {
     fact->addRow(hint);
 
     auto* out = new QVBoxLayout(results());
-    table_ = new QTableWidget(3, 4, results());
-    table_->setHorizontalHeaderLabels({QStringLiteral("Показатель"), QStringLiteral("Прогноз"),
-                                       QStringLiteral("Факт"), QStringLiteral("Отклонение")});
-    table_->setAccessibleName(QStringLiteral("Прогноз и факт"));
-    // The window sizes itself to what its results need.
-    table_->setMinimumWidth(560);
-    table_->verticalHeader()->hide();
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionMode(QAbstractItemView::NoSelection);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    table_ = tronvel::kit::results_table(3,
+                                         {QStringLiteral("Показатель"), QStringLiteral("Прогноз"),
+                                          QStringLiteral("Факт"), QStringLiteral("Отклонение")},
+                                         QStringLiteral("Прогноз и факт"), results());
     const QStringList names{QStringLiteral("Расход"), QStringLiteral("Топливо"),
                             QStringLiteral("Стоимость")};
     for (int r = 0; r < names.size(); ++r) table_->setItem(r, 0, new QTableWidgetItem(names[r]));
@@ -193,6 +186,7 @@ void DizoratForm::show(const dizorat::Result& r) {
                              : QStringLiteral("цена неизвестна"));
     set(2, 3, signed_text(d.money, 2, true) + QStringLiteral(" ₽"), colour);
     tronvel::kit::fit_table_height(table_);
+    tronvel::kit::fit_table_width(table_);
 
     QString text;
     if (d.verdict == dizorat::Verdict::Norm) {

@@ -2,31 +2,14 @@
 // keeps no records, so nothing goes to the history.
 #pragma once
 
-#include <QObject>
-#include <QPointer>
-#include <QString>
+#include <tronvel/kit/window_module.h>
 
-class FlotisaWindow;
-class QWidget;
-
-class FlotisaModule : public QObject {
+class FlotisaModule : public tronvel::kit::WindowModule {
     Q_OBJECT
-    Q_PROPERTY(QString display_name READ display_name CONSTANT)
-    Q_PROPERTY(QString description READ description CONSTANT)
-    Q_PROPERTY(QString menu_category READ menu_category CONSTANT)
-    Q_PROPERTY(QWidget* window READ window)
 
 public:
     Q_INVOKABLE explicit FlotisaModule(QObject* host);
-    ~FlotisaModule() override;
 
-    QString display_name() const;
-    QString description() const;
-    QString menu_category() const;
-    QWidget* window() const;
-
-    Q_INVOKABLE void run();
-
-private:
-    QPointer<FlotisaWindow> window_;
+protected:
+    QWidget* create_window() override;
 };

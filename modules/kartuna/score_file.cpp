@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLocale>
 #include <QSaveFile>
 #include <QtGlobal>
 #include <climits>
@@ -111,8 +112,9 @@ bool ScoreFile::set_aside() {
         broken_pending_ = false;
         return true;
     }
-    const QString base = path_ + QStringLiteral(".broken-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base =
+        path_ + QStringLiteral(".broken-") +
+        QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = base;
     for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
         target = base + QStringLiteral("-%1").arg(n);

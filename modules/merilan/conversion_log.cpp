@@ -60,7 +60,7 @@ void ConversionLog::load() {
     // Resolve links once, so that the set-aside and later saves act on the
     // same real file.
     const QFileInfo info(path_);
-    if (info.isSymLink()) path_ = info.symLinkTarget();
+    if (info.isSymLink()) path_ = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
     if (!QFileInfo::exists(path_)) return;
     const QFileInfo real(path_);
     bool broken = false;

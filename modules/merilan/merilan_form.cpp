@@ -197,11 +197,6 @@ tronvel::kit::Calculation MerilanForm::calculate() {
     copy_button_->setEnabled(true);
     copied_label_->clear();
 
-    log_.add(
-        {last_material_, direction_text, r.volume, r.mass, input.density,
-         QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("dd.MM.yyyy hh:mm"))});
-    show_log();
-
     calc.description =
         QStringLiteral("%1, %2 т/м³: %3")
             .arg(last_material_, tronvel::kit::format_fixed(input.density, 3), direction_text);
@@ -215,6 +210,15 @@ tronvel::kit::Calculation MerilanForm::calculate() {
         {"custom_material", material_->currentText() == kOtherMaterial},
     };
     return calc;
+}
+
+void MerilanForm::calculated_by_user(const tronvel::kit::Calculation& calculation) {
+    if (calculation.result.isEmpty()) return;  // refused: nothing was converted
+    log_.add(
+        {last_material_, merilan::direction_text(last_direction_), last_.volume, last_.mass,
+         last_density_,
+         QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("dd.MM.yyyy hh:mm"))});
+    show_log();
 }
 
 void MerilanForm::restore(const tronvel::Json& params) {

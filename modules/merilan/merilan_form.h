@@ -27,6 +27,8 @@ public:
 
     QStringList form_errors() const override;
     tronvel::kit::Calculation calculate() override;
+    // Only what the user converts goes to the local history, not re-opened ones.
+    void calculated_by_user(const tronvel::kit::Calculation& calculation) override;
     void reset_fields() override;
     void restore(const tronvel::Json& params) override;
     QString report_file_stem() const override { return QStringLiteral("merilan"); }

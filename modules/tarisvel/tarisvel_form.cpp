@@ -68,18 +68,11 @@ TarisvelForm::TarisvelForm(QWidget* parent) : CalculatorForm(parent) {
     form->addRow(hint);
 
     auto* out = new QVBoxLayout(results());
-    table_ = new QTableWidget(0, 4, results());
-    table_->setHorizontalHeaderLabels({QStringLiteral("Тариф"), QStringLiteral("Стоимость"),
-                                       QStringLiteral("Меньше лучшего на"),
-                                       QStringLiteral("Оценка")});
-    table_->setAccessibleName(QStringLiteral("Сравнение тарифов"));
-    // The window sizes itself to what its results need.
-    table_->setMinimumWidth(560);
-    table_->verticalHeader()->hide();
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionMode(QAbstractItemView::NoSelection);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    table_ =
+        tronvel::kit::results_table(0,
+                                    {QStringLiteral("Тариф"), QStringLiteral("Стоимость"),
+                                     QStringLiteral("Меньше лучшего на"), QStringLiteral("Оценка")},
+                                    QStringLiteral("Сравнение тарифов"), results());
     tronvel::kit::fit_table_height(table_);
     out->addWidget(table_);
     chart_ = new TariffChart(results());
@@ -191,6 +184,7 @@ void TarisvelForm::show(const tarisvel::Comparison& c) {
                                   : kPlainColour});
     }
     tronvel::kit::fit_table_height(table_);
+    tronvel::kit::fit_table_width(table_);
     chart_->set_bars(std::move(bars));
     recommendation_->setText(QStringLiteral("💡 ") + tarisvel::recommendation(c));
 }

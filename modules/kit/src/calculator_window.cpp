@@ -17,6 +17,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -249,6 +250,7 @@ bool CalculatorWindow::save(bool favourite) {
         }
         const Calculation outcome = form_->calculate();
         showing_result_ = true;
+        form_->calculated_by_user(outcome);
         Record record = make_record();
         (*record)["module"] = display_name_.toStdString();
         (*record)["description"] = outcome.description.toStdString();
@@ -324,7 +326,7 @@ void CalculatorWindow::export_report() {
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
     const QString proposed = QDir(folder).filePath(
         form_->report_file_stem() + QLatin1Char('_') +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+        QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyyMMdd_HHmmss")) +
         QStringLiteral(".xlsx"));
     const QString caption = QStringLiteral("📊 Экспорт в Excel");
     const QString filter = QStringLiteral("Excel (*.xlsx)");

@@ -44,8 +44,14 @@ std::optional<long long> read_integer(const Json& params, const char* key) {
 
 std::optional<bool> read_flag(const Json& params, const char* key) {
     const Json* v = find(params, key);
-    if (!v || !v->is_boolean()) return std::nullopt;
-    return v->get<bool>();
+    if (!v) return std::nullopt;
+    // Read as the shell's message reads a flag, so that the form shows what
+    // the message counts.
+    if (v->is_boolean()) return v->get<bool>();
+    if (v->is_number()) return v->get<double>() != 0.0;
+    if (v->is_string()) return !v->get_ref<const std::string&>().empty();
+    if (v->is_array() || v->is_object()) return !v->empty();
+    return false;  // null
 }
 
 std::optional<QString> read_text(const Json& params, const char* key) {

@@ -47,6 +47,11 @@ public:
     // the figures out, shows them in results() and returns what to save.
     virtual Calculation calculate() = 0;
 
+    // Called after calculate() when the user asked for the calculation
+    // ("🧮 Рассчитать", "⭐ В избранное"), never when a saved one is
+    // re-opened: the place for a form's own bookkeeping of what the user worked out.
+    virtual void calculated_by_user(const Calculation&) {}
+
     // Back to the defaults; the base resets every number field. Forms with
     // other widgets reset those too and call the base.
     virtual void reset_fields();

@@ -21,6 +21,8 @@ class NumberField;
 std::optional<double> read_number(const Json& params, const char* key);
 // A whole number: an integer, or a real with no fraction (3.0).
 std::optional<long long> read_integer(const Json& params, const char* key);
+// Any value is a flag: set when true, a non-zero number or a non-empty text,
+// list or map; not set when false, 0, empty or null. Nothing when missing.
 std::optional<bool> read_flag(const Json& params, const char* key);
 std::optional<QString> read_text(const Json& params, const char* key);
 
