@@ -77,6 +77,7 @@ private slots:
     }
     void layout_and_fills();
     void numbers_keep_a_point_under_a_comma_locale();
+    void inputs_show_as_typed();
     void replaces_an_existing_file_in_one_step();
     void failure_leaves_nothing_behind();
     void refuses_without_writer();
@@ -114,6 +115,27 @@ void TestKitReport::layout_and_fills() {
     for (const char* at : {"A10", "B10", "C10"}) QVERIFY(fill(at).isEmpty());
     QCOMPARE(v("C12").toDouble(), -3.5);
     QCOMPARE(v("A14").toString(), QStringLiteral("Лучший тариф выделен зелёным"));
+}
+
+void TestKitReport::inputs_show_as_typed() {
+    // A whole input must not read "25." in the spreadsheet, nor a density
+    // lose its digits.
+    Report r;
+    r.title = QStringLiteral("Мерилан");
+    r.inputs = {{QStringLiteral("Масса, т"), 25.0},
+                {QStringLiteral("Плотность, т/м³"), 1.47},
+                {QStringLiteral("Объём, м³"), 1234.5678}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.xlsx"));
+    QString error;
+    QVERIFY2(tronvel::kit::write_report(r, path, &error), qPrintable(error));
+    QJsonObject book;
+    QVERIFY2(read_report(path, &book, &error), qPrintable(error));
+    const QJsonObject cells = book["cells"].toObject();
+    QCOMPARE(cells["B4"].toObject()["fmt"].toString(), QStringLiteral("#,##0"));
+    QCOMPARE(cells["B5"].toObject()["fmt"].toString(), QStringLiteral("#,##0.######"));
+    QCOMPARE(cells["B5"].toObject()["v"].toDouble(), 1.47);
+    QCOMPARE(cells["B6"].toObject()["fmt"].toString(), QStringLiteral("#,##0.######"));
 }
 
 void TestKitReport::numbers_keep_a_point_under_a_comma_locale() {

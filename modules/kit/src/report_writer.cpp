@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -128,7 +129,10 @@ public:
             text(row++, 0, QStringLiteral("Исходные данные"), section_);
             for (const auto& [label, value] : report.inputs) {
                 text(row, 0, label, nullptr);
-                cell(row, 1, value, input_number_, nullptr);
+                // "#,##0.##" would show a whole 25 as "25.".
+                const bool whole = value.is_number && std::isfinite(value.number) &&
+                                   value.number == std::floor(value.number);
+                cell(row, 1, value, whole ? input_whole_ : input_number_, nullptr);
                 ++row;
             }
             ++row;
@@ -206,7 +210,9 @@ private:
         format_set_font_color(header_, 0xFFFFFF);
         format_set_align(header_, LXW_ALIGN_CENTER);
         input_number_ = workbook_add_format(book_);
-        format_set_num_format(input_number_, "#,##0.##");
+        format_set_num_format(input_number_, "#,##0.######");
+        input_whole_ = workbook_add_format(book_);
+        format_set_num_format(input_whole_, "#,##0");
         best_text_ = filled(BEST_FILL);
         format_set_bold(best_text_);
         worst_text_ = filled(WORST_FILL);
@@ -233,6 +239,7 @@ private:
     lxw_format* section_ = nullptr;
     lxw_format* header_ = nullptr;
     lxw_format* input_number_ = nullptr;
+    lxw_format* input_whole_ = nullptr;
     lxw_format* best_text_ = nullptr;
     lxw_format* worst_text_ = nullptr;
     std::vector<std::pair<std::pair<QByteArray, int>, lxw_format*>> numbers_;
