@@ -200,7 +200,7 @@ private slots:
         QTest::newRow("opening") << 11 << 0 << 4;
         QTest::newRow("mid game") << 12 << 0 << 30;
         QTest::newRow("a ship hit, hunting it") << 13 << 1 << 10;
-        QTest::newRow("a ship hit late") << 14 << 1 << 40;
+        QTest::newRow("a ship hit late") << 14 << 1 << 38;
         QTest::newRow("late: two ones left") << 15 << 2 << 2;
         QTest::newRow("late: the last one left") << 16 << 2 << 1;
     }

@@ -13,7 +13,7 @@ namespace {
 // first and keeps it near a millisecond; late, when a draw lays two or
 // three ships, the first does.
 constexpr int kDraws = 4000;
-constexpr long kWork = 600000;
+constexpr long kWork = 300000;
 
 }  // namespace
 
