@@ -2,7 +2,9 @@
 // fleet (mean and 95th percentile) and the time a move takes. The table is
 // measured first, then Google Benchmark times whole games per move.
 //
-//   bench_flotisa [--games=N] [benchmark flags...]
+//   bench_flotisa [--games=N] [--first=K] [benchmark flags...]
+//
+// --first picks the games from K on, so that a long run can be split.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -76,12 +78,13 @@ struct LevelRow {
     double slowest_ms = 0;
 };
 
-void measure(LevelRow& row, int games) {
+void measure(LevelRow& row, int games, int first) {
     std::vector<int> shots;
     std::vector<double> moves;
     shots.reserve(games);
     for (int g = 0; g < games; ++g) {
-        const GameStats s = play(row.level, 1000u + g, 7000000u + g);
+        const std::uint32_t game = static_cast<std::uint32_t>(first + g);
+        const GameStats s = play(row.level, 1000u + game, 7000000u + game);
         shots.push_back(s.shots);
         moves.insert(moves.end(), s.moves.begin(), s.moves.end());
     }
@@ -105,11 +108,12 @@ std::string padded(const char* text, int width) {
     return out;
 }
 
-void print_table(int games) {
+void print_table(int games, int first) {
     LevelRow rows[] = {
         {"Легкий", Level::Easy}, {"Сложный", Level::Hard}, {"Супер-сложный", Level::Super}};
-    for (LevelRow& row : rows) measure(row, games);
-    std::printf("Флотиса: %d games per level, the same random fleets for each level\n", games);
+    for (LevelRow& row : rows) measure(row, games, first);
+    std::printf("Флотиса: %d games per level from game %d, the same random fleets for each level\n",
+                games, first);
     std::printf("%-15s %10s %6s %6s %12s %12s %12s\n", "level", "mean shots", "p95", "worst",
                 "us per move", "p99 move ms", "max move ms");
     for (const LevelRow& row : rows)
@@ -160,14 +164,17 @@ BENCHMARK(BM_Game)->ArgName("level")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kM
 
 int main(int argc, char** argv) {
     int games = 10000;
+    int first = 0;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--games=", 8) == 0)
             games = std::max(1, std::atoi(argv[i] + 8));
+        else if (std::strncmp(argv[i], "--first=", 8) == 0)
+            first = std::max(0, std::atoi(argv[i] + 8));
         else
             rest.push_back(argv[i]);
     }
-    print_table(games);
+    print_table(games, first);
     int rest_count = static_cast<int>(rest.size());
     benchmark::Initialize(&rest_count, rest.data());
     benchmark::RunSpecifiedBenchmarks();

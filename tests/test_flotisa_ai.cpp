@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/board.h"
+#include "engine/fleet_sampler.h"
 #include "engine/shooter.h"
 #include "engine/shot_map.h"
 
@@ -79,6 +80,23 @@ bool coverable(const Board& board, int c) {
     }
     return false;
 }
+
+// The position of the heat map test: only the four afloat, one strip of
+// open water that holds it (Б8–Д8) and two lone open cells that cannot.
+void only_the_four_left(Shooter& shooter) {
+    tell(shooter, "А1+ Б1+ В1! Д1+ Е1+ Ж1! И1+ И2! А3+ Б3! Д3+ Е3! К5+ К6! А5! В5! Е5! З5!");
+    const std::set<int> keep = cells("Б8 В8 Г8 Д8 К10 Ж10");
+    QString misses;
+    for (int c = 0; c < kCells; ++c)
+        if (shooter.map().open(c) && !keep.count(c))
+            misses += QString::fromStdString(cell_name(c)) + QLatin1Char(' ');
+    tell(shooter, misses);
+}
+
+struct Shot {
+    int cell;
+    Answer answer;
+};
 
 }  // namespace
 
@@ -157,14 +175,8 @@ private slots:
     // two lone open cells cannot.
     void heat_map_finds_the_only_place_left() {
         auto shooter = make_shooter(Level::Super, 3);
-        tell(*shooter, "А1+ Б1+ В1! Д1+ Е1+ Ж1! И1+ И2! А3+ Б3! Д3+ Е3! К5+ К6! А5! В5! Е5! З5!");
+        only_the_four_left(*shooter);
         const std::set<int> strip = cells("Б8 В8 Г8 Д8");
-        const std::set<int> lone = cells("К10 Ж10");
-        QString misses;
-        for (int c = 0; c < kCells; ++c)
-            if (shooter->map().open(c) && !strip.count(c) && !lone.count(c))
-                misses += QString::fromStdString(cell_name(c)) + QLatin1Char(' ');
-        tell(*shooter, misses);
         QCOMPARE(shooter->map().ships_left(), 1);
         QCOMPARE(shooter->map().left(4), 1);
         for (int i = 0; i < 4; ++i) {
@@ -173,6 +185,97 @@ private slots:
             shooter->observe(shot, i == 3 ? Answer::Sunk : Answer::Hit);
         }
         QCOMPARE(shooter->next_shot(), -1);  // nothing left to find
+    }
+
+    // Positions from real games, stopped at a given moment: every fleet the
+    // sampler draws, laid beside the ships already sunk, must be a valid and
+    // complete fleet that gives every shot so far the answer it got.
+    void sampled_fleets_agree_data() {
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<int>("stop");  // what ends the replay, see below
+        QTest::addColumn<int>("shots");
+        // stop 0: after `shots` shots; 1: at the first shot past `shots`
+        // that leaves a ship hit but afloat; 2: when at most `shots` ships
+        // are afloat, all of one cell.
+        QTest::newRow("opening") << 11 << 0 << 4;
+        QTest::newRow("mid game") << 12 << 0 << 30;
+        QTest::newRow("a ship hit, hunting it") << 13 << 1 << 10;
+        QTest::newRow("a ship hit late") << 14 << 1 << 38;
+        QTest::newRow("late: two ones left") << 15 << 2 << 2;
+        QTest::newRow("late: the last one left") << 16 << 2 << 1;
+    }
+    void sampled_fleets_agree() {
+        QFETCH(int, seed);
+        QFETCH(int, stop);
+        QFETCH(int, shots);
+        std::mt19937 rng(seed);
+        Board board;
+        board.place_randomly(rng);
+        auto shooter = make_shooter(Level::Super, seed + 100);
+        std::vector<Shot> history;
+        auto stopped = [&] {
+            const ShotMap& map = shooter->map();
+            const int n = static_cast<int>(history.size());
+            if (stop == 0) return n >= shots;
+            if (stop == 1) return n > shots && !map.wounded().empty();
+            return map.ships_left() <= shots && map.ships_left() == map.left(1);
+        };
+        while (!stopped()) {
+            QVERIFY(!board.all_sunk());
+            const int c = shooter->next_shot();
+            const Answer a = board.fire(c)->answer;
+            shooter->observe(c, a);
+            history.push_back({c, a});
+        }
+        if (stop == 1) QVERIFY(!shooter->map().wounded().empty());
+
+        const FleetSampler sampler(shooter->map());
+        QVERIFY(sampler.possible());
+        std::mt19937 draws(seed);
+        std::vector<const FleetSampler::Placement*> fleet;
+        int laid = 0;
+        for (int i = 0; i < 200; ++i) {
+            long work = 0;
+            if (!sampler.draw(draws, fleet, work)) continue;
+            ++laid;
+            Board again;
+            for (const Ship& s : board.ships())
+                if (board.state(s.cell(0)) == CellState::Sunk)
+                    QCOMPARE(again.place(s), PlaceError::None);
+            for (const FleetSampler::Placement* p : fleet)
+                QCOMPARE(again.place(p->ship), PlaceError::None);
+            QVERIFY(again.complete());
+            for (const Shot& shot : history) {
+                const std::optional<ShotResult> r = again.fire(shot.cell);
+                QVERIFY2(r && r->answer == shot.answer,
+                         qPrintable(QString::fromStdString(cell_name(shot.cell))));
+            }
+        }
+        // Laying each ship among the places it still has keeps most draws
+        // whole even late; a ship hit late dead-ends the most.
+        QVERIFY2(laid >= 20, qPrintable(QString::number(laid)));
+    }
+
+    void sampler_in_a_decided_position() {
+        auto shooter = make_shooter(Level::Super, 5);
+        only_the_four_left(*shooter);
+        const FleetSampler sampler(shooter->map());
+        const Ship strip{7, 1, 4, true};
+        std::mt19937 rng(5);
+        std::vector<const FleetSampler::Placement*> fleet;
+        for (int i = 0; i < 20; ++i) {
+            long work = 0;
+            QVERIFY(sampler.draw(rng, fleet, work));
+            QCOMPARE(fleet.size(), std::size_t{1});
+            QVERIFY(fleet.front()->ship == strip);
+        }
+        // A hit where the four cannot lie leaves no fleet at all.
+        tell(*shooter, "К10+");
+        const FleetSampler none(shooter->map());
+        QVERIFY(!none.possible());
+        long work = 0;
+        QVERIFY(!none.draw(rng, fleet, work));
+        QCOMPARE(none.heat(rng, 100, 100000), (std::array<int, kCells>{}));
     }
 
     void no_wasted_shots_data() {

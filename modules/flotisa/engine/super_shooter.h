@@ -1,8 +1,8 @@
-// "Супер-сложный": heat maps over the placements of the ships still afloat
-// that agree with the answers and the no-touch rule. Hunting fires where
-// whole fleets drawn from those placements put a ship most often; once a
-// ship is hit, only its own placements through the hits count, and a line
-// of hits is followed at its ends.
+// "Супер-сложный": fires where whole fleets of the ships still afloat that
+// agree with the answers and the no-touch rule put a ship most often, both
+// when hunting and when finishing a hit ship, so that a hit ship's ways on
+// are weighed against where the rest of the fleet can still lie. A line of
+// hits is followed at its ends.
 #pragma once
 
 #include <array>
@@ -18,10 +18,6 @@ public:
     // Placements through each open cell, weighted by the ships of that
     // length still afloat; only those through all of `hits` when given.
     std::array<int, kCells> heat(const std::vector<int>& hits) const;
-    // How often each open cell holds a ship in whole fleets of the ships
-    // still afloat drawn at random to fit the answers; all zero when too
-    // few fleets fit.
-    std::array<int, kCells> fleet_heat();
 
 protected:
     int choose() override;
