@@ -6,6 +6,7 @@
 
 #include "app/application.h"
 #include "app/emoji_font.h"
+#include "app/heap_tuning.h"
 #include "app/logging.h"
 #include "app/settings.h"
 #include "app/startup.h"
@@ -15,6 +16,7 @@
 #include "shell/splash_screen.h"
 
 int main(int argc, char* argv[]) {
+    tronvel::tune_heap_growth();
     tronvel::start_logging();
     tronvel::fix_excel_availability();
 

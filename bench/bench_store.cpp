@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "app/heap_tuning.h"
 #include "app/user_folders.h"
 #include "history/history_manager.h"
 #include "history/json_io.h"
@@ -173,6 +174,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0)
             return write_data(argv[i] + std::strlen(prefix));
+    tronvel::tune_heap_growth();  // as the program does
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

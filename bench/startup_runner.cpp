@@ -8,7 +8,8 @@
 // fontconfig: the toolkit's floor for emoji-laden text. Prints medians and
 // the ratios.
 //
-//   startup_runner [rounds]     (QT_QPA_PLATFORM is passed on; default offscreen)
+//   startup_runner [rounds]     (QT_QPA_PLATFORM is passed on; default offscreen;
+//                                TRONVEL_BENCH_KEEP=1 keeps the folders)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -159,6 +160,11 @@ int main(int argc, char* argv[]) {
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
 
     QTemporaryDir tmp;
+    // Kept for profiling one program by hand.
+    if (qEnvironmentVariableIsSet("TRONVEL_BENCH_KEEP")) {
+        tmp.setAutoRemove(false);
+        std::fprintf(stderr, "folders kept in %s\n", qPrintable(tmp.path()));
+    }
     const QString home = tmp.filePath(QStringLiteral("home"));
     const QString home_10k = tmp.filePath(QStringLiteral("home_10k"));
     const QStringList seven{"veltran", "merilan", "tarisvel", "dizorat",

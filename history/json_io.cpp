@@ -12,8 +12,11 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -597,9 +600,8 @@ bool is_numeric(const Json& v) {
     return v.is_number() || is_big_integer(v);
 }
 
-}  // namespace
-
-ParseResult parse(const char* data, size_t size) {
+// The whole document on this thread.
+ParseResult parse_whole(const char* data, size_t size) {
     // NUL-terminated, as the in-place stream reads a NUL byte as its end.
     // Three more: its UTF-8 check takes a lead byte's continuation bytes
     // without looking for the end, so "\"\xF0" at the end reads three past.
@@ -637,6 +639,116 @@ ParseResult parse(const char* data, size_t size) {
         return {std::nullopt,
                 QStringLiteral("лишние данные после документа (байт %1)").arg(stream.Tell())};
     return {std::move(builder.root), QString()};
+}
+
+// ------------------------------------------------------ reading in parts
+
+// A large list is read in parts on threads of their own: a favourites file
+// of thousands of records is otherwise most of the start-up. Each part holds
+// whole elements of the list and is read as a list of its own; the parts'
+// elements, one after another, are the list's.
+constexpr size_t kPartBytes = 512 * 1024;  // at least this much a part
+constexpr size_t kMaxParts = 8;
+
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Where the list may be cut: after the lines that close an element of the
+// top-level list, found by the blanks that open its first element's line
+// (our writer's "\n  ", another's "\n    "): deeper lines have more of them.
+// A raw line break never stands inside a string; should a cut still fall
+// inside an element (a file laid out by hand), that part does not read and
+// the whole document is read instead. Returns the parts' [begin, end)
+// between the brackets, or nothing when the bytes are no list worth cutting.
+std::vector<std::pair<size_t, size_t>> cut_list(const char* data, size_t size) {
+    size_t open = 0;
+    while (open < size && blank(data[open])) ++open;
+    size_t close = size;
+    while (close > open && blank(data[close - 1])) --close;
+    if (open >= size || data[open] != '[' || close - open < 2 || data[close - 1] != ']') return {};
+    --close;  // at the closing bracket
+    const size_t parts = std::min(kMaxParts, (close - open) / kPartBytes);
+    if (parts < 2) return {};
+
+    size_t first = open + 1;
+    while (first < close && blank(data[first])) ++first;
+    const std::string_view lead(data + open + 1, first - open - 1);
+    const size_t line = lead.rfind('\n');
+    if (line == std::string_view::npos) return {};
+    const std::string element_end = std::string(lead.substr(line)) + "},";
+
+    const std::string_view text(data, close);
+    std::vector<std::pair<size_t, size_t>> out;
+    size_t begin = open + 1;
+    for (size_t j = 1; j < parts; ++j) {
+        const size_t target = std::max(begin, open + j * (close - open) / parts);
+        const size_t found = text.find(element_end, target);
+        if (found == std::string_view::npos) break;
+        const size_t comma = found + element_end.size() - 1;
+        out.emplace_back(begin, comma);
+        begin = comma + 1;
+    }
+    if (out.empty()) return {};
+    out.emplace_back(begin, close);
+    return out;
+}
+
+// One part as a list of its own: its elements, or nothing when it does not
+// read (the whole document is then read again, which says why).
+std::optional<Json::array_t> read_part(const char* data, size_t begin, size_t end) {
+    try {
+        const size_t length = end - begin + 2;
+        constexpr size_t kPad = 4;  // as for the whole document
+        std::unique_ptr<char[]> copy(new char[length + kPad]);
+        copy[0] = '[';
+        std::memcpy(copy.get() + 1, data + begin, end - begin);
+        copy[length - 1] = ']';
+        std::memset(copy.get() + length, 0, kPad);
+        Builder builder;
+        rapidjson::InsituStringStream stream(copy.get());
+        rapidjson::Reader reader;
+        if (!reader.Parse<kParseFlags>(stream, builder) || stream.Tell() != length) return {};
+        auto& elements = builder.root.get_ref<Json::array_t&>();
+        // An empty part would stand for two commas in a row.
+        if (elements.empty()) return {};
+        return std::move(elements);
+    } catch (const std::exception&) {
+        return {};  // out of memory: the whole read reports it
+    }
+}
+
+}  // namespace
+
+ParseResult parse(const char* data, size_t size) {
+    const std::vector<std::pair<size_t, size_t>> cuts = cut_list(data, size);
+    if (cuts.empty()) return parse_whole(data, size);
+    std::vector<std::optional<Json::array_t>> parts(cuts.size());
+    {
+        std::vector<std::thread> threads;
+        try {
+            for (size_t i = 1; i < cuts.size(); ++i)
+                threads.emplace_back(
+                    [&, i] { parts[i] = read_part(data, cuts[i].first, cuts[i].second); });
+        } catch (const std::system_error&) {
+            // No more threads: the rest is read here.
+        }
+        parts[0] = read_part(data, cuts[0].first, cuts[0].second);
+        for (size_t i = threads.size() + 1; i < cuts.size(); ++i)
+            parts[i] = read_part(data, cuts[i].first, cuts[i].second);
+        for (std::thread& t : threads) t.join();
+    }
+    size_t count = 0;
+    for (const auto& part : parts) {
+        if (!part) return parse_whole(data, size);
+        count += part->size();
+    }
+    Json list(Json::value_t::array);
+    auto& out = list.get_ref<Json::array_t&>();
+    out.reserve(count);
+    for (auto& part : parts)
+        for (Json& element : *part) out.push_back(std::move(element));
+    return {std::move(list), QString()};
 }
 
 std::string dump(const Json& value, const char* newline) {

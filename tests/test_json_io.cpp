@@ -493,6 +493,97 @@ private slots:
         QCOMPARE(json_io::parse(quoted.data(), quoted.size()).value->get<std::string>(), long_text);
     }
 
+    // A list of some MiB is read in parts on several threads: what it reads
+    // to must be what python reads, whatever the layout, and whatever makes
+    // a part fail must fail the list as a whole read would.
+    void large_lists_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<qint64>("error_at");  // -1: the list reads
+
+        Generator gen(42);
+        Json list = Json::array();
+        std::string ours;
+        while (ours.size() < (5u << 20)) {
+            for (int i = 0; i < 2000; ++i) list.push_back(gen.record());
+            ours = json_io::dump(list);
+        }
+        const QByteArray text = QByteArray::fromStdString(ours);
+        const qint64 none = -1;
+        // Where a top-level element ends, about `share` of the way in.
+        auto element_end = [&](double share) {
+            return text.indexOf("\n  },\n", static_cast<int>(text.size() * share)) + 4;
+        };
+
+        QTest::newRow("our layout") << text << none;
+        QTest::newRow("CR LF line ends")
+            << QByteArray::fromStdString(json_io::dump(list, "\r\n")) << none;
+        const QString indent_four = QStringLiteral(
+            "import sys, json\n"
+            "v = json.loads(sys.stdin.buffer.read())\n"
+            "sys.stdout.buffer.write(json.dumps(v, ensure_ascii=False, indent=4).encode())\n");
+        QTest::newRow("four blanks") << run_python(indent_four, text) << none;
+        QTest::newRow("one line") << QByteArray::fromStdString(list.dump()) << none;
+        {
+            // Every element closes an inner map on a line like a top-level
+            // element's end: cuts there do not read, the whole list does.
+            QByteArray deeper = "[\n  ";
+            for (int i = 0; i < 120000; ++i)
+                deeper +=
+                    "{\"a\": [\n  {\"b\": " + QByteArray::number(i) + "\n  },\n  {\"c\": 2}]},\n  ";
+            deeper += "{}\n]";
+            QTest::newRow("element ends laid out deeper") << deeper << none;
+        }
+        QTest::newRow("a huge number at the end")
+            << QByteArray(text).insert(text.size() - 2, ",\n  1e400") << none;
+        QTest::newRow("a repeated key at the end")
+            << QByteArray(text).insert(text.size() - 2, ",\n  {\"k\": 1, \"k\": 2}") << none;
+
+        const int bad = text.indexOf("\"module\": \"", text.size() * 7 / 10) + 11;
+        QTest::newRow("not utf-8 in a late part")
+            << QByteArray(text).replace(bad, 1, "\xff") << qint64(bad);
+        const int middle = element_end(0.5);
+        QTest::newRow("a comma missing between two parts")
+            << QByteArray(text).replace(middle, 1, " ") << qint64(middle);
+        QTest::newRow("an empty element")
+            << QByteArray(text).insert(middle, ",") << qint64(middle + 1);
+        const int later = element_end(0.6) + 1;
+        QTest::newRow("a NUL byte between elements")
+            << QByteArray(text).replace(later, 1, QByteArray(1, '\0')) << qint64(later);
+        QTest::newRow("two lists") << text + " " + text << qint64(text.size() + 1);
+        QTest::newRow("too deep at the end")
+            << QByteArray(text).insert(text.size() - 2, ",\n  " +
+                                                            QByteArray(json_io::MAX_DEPTH, '[') +
+                                                            QByteArray(json_io::MAX_DEPTH, ']'))
+            << qint64(text.size() + 3 + json_io::MAX_DEPTH);
+        QTest::newRow("cut short") << text.left(text.size() - 2) << qint64(text.size() - 2);
+        {
+            // A last element so long that the last cut falls after it.
+            const QByteArray trailing = text.left(text.size() - 2) + ",\n  {\"a\": \"" +
+                                        QByteArray(2 << 20, 'x') + "\"\n  },\n]";
+            QTest::newRow("a comma after the last element")
+                << trailing << qint64(trailing.size() - 1);
+        }
+    }
+
+    void large_lists() {
+        QFETCH(QByteArray, text);
+        QFETCH(qint64, error_at);
+        const json_io::ParseResult r = json_io::parse(text);
+        if (error_at < 0) {
+            QVERIFY2(r.value, qPrintable(r.error));
+            QCOMPARE(QByteArray::fromStdString(json_io::dump(*r.value)),
+                     run_python(kPythonRedump, text));
+            return;
+        }
+        QVERIFY(!r.value);
+        // The place is the whole document's, not a part's.
+        const QRegularExpressionMatch at =
+            QRegularExpression(QStringLiteral("\\(байт (\\d+)\\)$")).match(r.error);
+        QVERIFY2(at.hasMatch(), qPrintable(r.error));
+        QVERIFY2(std::abs(at.captured(1).toLongLong() - error_at) <= 16,
+                 qPrintable(r.error + QStringLiteral(", expected near %1").arg(error_at)));
+    }
+
     void values_equal_data() {
         QTest::addColumn<QByteArray>("a");
         QTest::addColumn<QByteArray>("b");
