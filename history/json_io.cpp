@@ -647,7 +647,7 @@ ParseResult parse_whole(const char* data, size_t size) {
 // of thousands of records is otherwise most of the start-up. Each part holds
 // whole elements of the list and is read as a list of its own; the parts'
 // elements, one after another, are the list's.
-constexpr size_t kPartBytes = 512 * 1024;  // at least this much a part
+constexpr size_t kPartBytes = 256 * 1024;  // at least this much a part
 constexpr size_t kMaxParts = 8;
 
 bool blank(char c) {
