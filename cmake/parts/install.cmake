@@ -192,6 +192,7 @@ function(tronvel_install_late)
   endif()
 
   set(TRONVEL_KIT_NEEDS_XLSXWRITER OFF)
+  set(kit_packages)
   set(export_targets tronvel_sdk)
   if(TARGET tronvel_kit)
     if(NOT TARGET Tronvel::kit)
@@ -200,8 +201,15 @@ function(tronvel_install_late)
     tronvel_exportable_includes(tronvel_kit)
     set_target_properties(tronvel_kit PROPERTIES EXPORT_NAME kit)
     get_target_property(kit_links tronvel_kit LINK_LIBRARIES)
+    # The workbook writer as the kit links it: an installed SDK finds it again.
     if("PkgConfig::XLSXWRITER" IN_LIST kit_links)
       set(TRONVEL_KIT_NEEDS_XLSXWRITER ON)
+    endif()
+    if("xlsxwriter::xlsxwriter" IN_LIST kit_links)
+      list(APPEND kit_packages xlsxwriter)
+    endif()
+    if("ZLIB::ZLIB" IN_LIST kit_links)
+      list(APPEND kit_packages ZLIB)
     endif()
     get_target_property(kit_source tronvel_kit SOURCE_DIR)
     install(DIRECTORY ${kit_source}/include/tronvel/kit DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tronvel
@@ -237,7 +245,7 @@ function(tronvel_install_late)
     set_tests_properties(test_install_sdk PROPERTIES TIMEOUT 300)
   endif()
 
-  set(TRONVEL_CONFIG_PACKAGES ${TRONVEL_SDK_PACKAGES})
+  set(TRONVEL_CONFIG_PACKAGES ${TRONVEL_SDK_PACKAGES} ${kit_packages})
   configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/TronvelConfig.cmake.in
     ${CMAKE_BINARY_DIR}/packaging/TronvelConfig.cmake
     INSTALL_DESTINATION ${TRONVEL_INSTALL_CMAKEDIR})
