@@ -15,7 +15,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -726,12 +725,13 @@ ParseResult parse(const char* data, size_t size) {
     std::vector<std::optional<Json::array_t>> parts(cuts.size());
     {
         std::vector<std::thread> threads;
+        threads.reserve(cuts.size());  // no reallocation while threads run
         try {
             for (size_t i = 1; i < cuts.size(); ++i)
                 threads.emplace_back(
                     [&, i] { parts[i] = read_part(data, cuts[i].first, cuts[i].second); });
-        } catch (const std::system_error&) {
-            // No more threads: the rest is read here.
+        } catch (const std::exception&) {
+            // No more threads to be had: the rest is read here.
         }
         parts[0] = read_part(data, cuts[0].first, cuts[0].second);
         for (size_t i = threads.size() + 1; i < cuts.size(); ++i)
