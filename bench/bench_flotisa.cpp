@@ -2,9 +2,11 @@
 // fleet (mean and 95th percentile) and the time a move takes. The table is
 // measured first, then Google Benchmark times whole games per move.
 //
-//   bench_flotisa [--games=N] [--first=K] [benchmark flags...]
+//   bench_flotisa [--games=N] [--first=K] [--shots=FILE] [benchmark flags...]
 //
-// --first picks the games from K on, so that a long run can be split.
+// --first picks the games from K on, so that a long run can be split;
+// --shots writes each game's shots ("level game shots" a line), so that two
+// shooters can be compared game by game on the same fleets.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,7 +42,8 @@ double thread_seconds() {
 
 struct GameStats {
     int shots = 0;
-    std::vector<double> moves;  // seconds each move took to choose
+    std::vector<double> cpu;   // processor seconds each move took to choose
+    std::vector<double> wall;  // and wall-clock seconds, preemption included
 };
 
 // One game with the fleet drawn from `fleet_seed` and the shooter from
@@ -52,9 +55,11 @@ GameStats play(Level level, std::uint32_t fleet_seed, std::uint32_t shooter_seed
     auto shooter = flotisa::make_shooter(level, shooter_seed);
     GameStats stats;
     while (!board.all_sunk()) {
-        const double begin = thread_seconds();
+        const Clock::time_point wall = Clock::now();
+        const double cpu = thread_seconds();
         const int cell = shooter->next_shot();
-        stats.moves.push_back(thread_seconds() - begin);
+        stats.cpu.push_back(thread_seconds() - cpu);
+        stats.wall.push_back(std::chrono::duration<double>(Clock::now() - wall).count());
         const auto result = board.fire(cell);
         if (!result) {
             std::fprintf(stderr, "level %d fired at a cell it could not fire at\n",
@@ -73,29 +78,40 @@ struct LevelRow {
     double mean = 0;
     int p95 = 0;
     int worst = 0;
-    double us_per_move = 0;
+    double us_per_move = 0;  // processor time
     double p99_ms = 0;
     double slowest_ms = 0;
+    double wall_p99_ms = 0;
+    double wall_slowest_ms = 0;
 };
 
-void measure(LevelRow& row, int games, int first) {
+double p99(std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(0.99 * (v.size() - 1))];
+}
+
+void measure(LevelRow& row, int games, int first, std::FILE* out) {
     std::vector<int> shots;
-    std::vector<double> moves;
+    std::vector<double> cpu;
+    std::vector<double> wall;
     shots.reserve(games);
     for (int g = 0; g < games; ++g) {
         const std::uint32_t game = static_cast<std::uint32_t>(first + g);
         const GameStats s = play(row.level, 1000u + game, 7000000u + game);
         shots.push_back(s.shots);
-        moves.insert(moves.end(), s.moves.begin(), s.moves.end());
+        if (out) std::fprintf(out, "%d %u %d\n", static_cast<int>(row.level), game, s.shots);
+        cpu.insert(cpu.end(), s.cpu.begin(), s.cpu.end());
+        wall.insert(wall.end(), s.wall.begin(), s.wall.end());
     }
     row.mean = std::accumulate(shots.begin(), shots.end(), 0.0) / games;
     std::sort(shots.begin(), shots.end());
     row.p95 = shots[static_cast<std::size_t>(0.95 * (games - 1))];
     row.worst = shots.back();
-    row.us_per_move = std::accumulate(moves.begin(), moves.end(), 0.0) / moves.size() * 1e6;
-    std::sort(moves.begin(), moves.end());
-    row.p99_ms = moves[static_cast<std::size_t>(0.99 * (moves.size() - 1))] * 1e3;
-    row.slowest_ms = moves.back() * 1e3;
+    row.us_per_move = std::accumulate(cpu.begin(), cpu.end(), 0.0) / cpu.size() * 1e6;
+    row.p99_ms = p99(cpu) * 1e3;
+    row.slowest_ms = cpu.back() * 1e3;
+    row.wall_p99_ms = p99(wall) * 1e3;
+    row.wall_slowest_ms = wall.back() * 1e3;
 }
 
 // Pads to `width` characters, not bytes: the level names are Cyrillic.
@@ -108,17 +124,18 @@ std::string padded(const char* text, int width) {
     return out;
 }
 
-void print_table(int games, int first) {
+void print_table(int games, int first, std::FILE* out) {
     LevelRow rows[] = {
         {"Легкий", Level::Easy}, {"Сложный", Level::Hard}, {"Супер-сложный", Level::Super}};
-    for (LevelRow& row : rows) measure(row, games, first);
+    for (LevelRow& row : rows) measure(row, games, first, out);
     std::printf("Флотиса: %d games per level from game %d, the same random fleets for each level\n",
                 games, first);
-    std::printf("%-15s %10s %6s %6s %12s %12s %12s\n", "level", "mean shots", "p95", "worst",
-                "us per move", "p99 move ms", "max move ms");
+    std::printf("%-15s %10s %6s %6s %11s %9s %9s %10s %10s\n", "level", "mean shots", "p95",
+                "worst", "cpu us/move", "cpu p99ms", "cpu maxms", "wall p99ms", "wall maxms");
     for (const LevelRow& row : rows)
-        std::printf("%s %10.2f %6d %6d %12.2f %12.3f %12.3f\n", padded(row.name, 15).c_str(),
-                    row.mean, row.p95, row.worst, row.us_per_move, row.p99_ms, row.slowest_ms);
+        std::printf("%s %10.2f %6d %6d %11.2f %9.3f %9.3f %10.3f %10.3f\n",
+                    padded(row.name, 15).c_str(), row.mean, row.p95, row.worst, row.us_per_move,
+                    row.p99_ms, row.slowest_ms, row.wall_p99_ms, row.wall_slowest_ms);
     const double hard_vs_easy = rows[1].mean / rows[0].mean;
     const double super_vs_hard = rows[2].mean / rows[1].mean;
     std::printf("Сложный / Легкий        = %.3f (target <= 0.85): %s\n", hard_vs_easy,
@@ -127,8 +144,10 @@ void print_table(int games, int first) {
                 super_vs_hard <= 0.95 ? "met" : "MISSED");
     std::printf("Супер-сложный mean      = %.2f (target < 55): %s\n", rows[2].mean,
                 rows[2].mean < 55 ? "met" : "MISSED");
-    std::printf("Супер-сложный slowest move = %.3f ms of processor time (target < 5 ms): %s\n\n",
-                rows[2].slowest_ms, rows[2].slowest_ms < 5 ? "met" : "MISSED");
+    std::printf(
+        "Супер-сложный slowest move = %.3f ms of processor time (target < 5 ms): %s;"
+        " %.3f ms wall clock, preemption included\n\n",
+        rows[2].slowest_ms, rows[2].slowest_ms < 5 ? "met" : "MISSED", rows[2].wall_slowest_ms);
     std::fflush(stdout);
 }
 
@@ -165,16 +184,20 @@ BENCHMARK(BM_Game)->ArgName("level")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kM
 int main(int argc, char** argv) {
     int games = 10000;
     int first = 0;
+    std::FILE* shots = nullptr;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--games=", 8) == 0)
             games = std::max(1, std::atoi(argv[i] + 8));
         else if (std::strncmp(argv[i], "--first=", 8) == 0)
             first = std::max(0, std::atoi(argv[i] + 8));
+        else if (std::strncmp(argv[i], "--shots=", 8) == 0 && !shots)
+            shots = std::fopen(argv[i] + 8, "w");
         else
             rest.push_back(argv[i]);
     }
-    print_table(games, first);
+    print_table(games, first, shots);
+    if (shots) std::fclose(shots);
     int rest_count = static_cast<int>(rest.size());
     benchmark::Initialize(&rest_count, rest.data());
     benchmark::RunSpecifiedBenchmarks();

@@ -232,7 +232,7 @@ private slots:
         const FleetSampler sampler(shooter->map());
         QVERIFY(sampler.possible());
         std::mt19937 draws(seed);
-        std::vector<const FleetSampler::Placement*> fleet;
+        std::vector<Ship> fleet;
         int laid = 0;
         for (int i = 0; i < 200; ++i) {
             long work = 0;
@@ -242,8 +242,7 @@ private slots:
             for (const Ship& s : board.ships())
                 if (board.state(s.cell(0)) == CellState::Sunk)
                     QCOMPARE(again.place(s), PlaceError::None);
-            for (const FleetSampler::Placement* p : fleet)
-                QCOMPARE(again.place(p->ship), PlaceError::None);
+            for (const Ship& s : fleet) QCOMPARE(again.place(s), PlaceError::None);
             QVERIFY(again.complete());
             for (const Shot& shot : history) {
                 const std::optional<ShotResult> r = again.fire(shot.cell);
@@ -262,12 +261,12 @@ private slots:
         const FleetSampler sampler(shooter->map());
         const Ship strip{7, 1, 4, true};
         std::mt19937 rng(5);
-        std::vector<const FleetSampler::Placement*> fleet;
+        std::vector<Ship> fleet;
         for (int i = 0; i < 20; ++i) {
             long work = 0;
             QVERIFY(sampler.draw(rng, fleet, work));
             QCOMPARE(fleet.size(), std::size_t{1});
-            QVERIFY(fleet.front()->ship == strip);
+            QVERIFY(fleet.front() == strip);
         }
         // A hit where the four cannot lie leaves no fleet at all.
         tell(*shooter, "К10+");
@@ -275,7 +274,7 @@ private slots:
         QVERIFY(!none.possible());
         long work = 0;
         QVERIFY(!none.draw(rng, fleet, work));
-        QCOMPARE(none.heat(rng, 100, 100000), (std::array<int, kCells>{}));
+        QCOMPARE(none.heat(rng, 100, 100000), (std::array<double, kCells>{}));
     }
 
     void no_wasted_shots_data() {

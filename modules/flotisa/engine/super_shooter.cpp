@@ -1,6 +1,7 @@
 #include "engine/super_shooter.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/fleet_sampler.h"
 
@@ -12,13 +13,18 @@ namespace {
 // the game, when a draw lays all ten ships, the second bound ends a move
 // first and keeps it near a millisecond; late, when a draw lays two or
 // three ships, the first does.
-constexpr int kDraws = 4000;
-constexpr long kWork = 300000;
+int env(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v ? std::atoi(v) : fallback;
+}
+const int kDraws = env("FLOTISA_DRAWS", 4000);
+const long kWork = env("FLOTISA_WORK", 300000);
+const auto kPrior = static_cast<FleetSampler::Prior>(env("FLOTISA_PRIOR", 2));
 
 }  // namespace
 
-std::array<int, kCells> SuperShooter::heat(const std::vector<int>& hits) const {
-    std::array<int, kCells> out{};
+std::array<double, kCells> SuperShooter::heat(const std::vector<int>& hits) const {
+    std::array<double, kCells> out{};
     for (int length = 1; length <= kLongest; ++length) {
         const int weight = map_.left(length);
         if (weight == 0 || length < static_cast<int>(hits.size())) continue;
@@ -42,8 +48,8 @@ std::array<int, kCells> SuperShooter::heat(const std::vector<int>& hits) const {
     return out;
 }
 
-int SuperShooter::hottest(const std::array<int, kCells>& h, const std::vector<int>& among) {
-    int best = 0;
+int SuperShooter::hottest(const std::array<double, kCells>& h, const std::vector<int>& among) {
+    double best = 0;
     std::vector<int> ties;
     for (int c : among) {
         if (!map_.open(c) || h[c] <= 0 || h[c] < best) continue;
@@ -76,7 +82,7 @@ int SuperShooter::choose() {
         if (c > 0) candidates.push_back(cell_at(r, c - 1));
         if (c < kSize - 1) candidates.push_back(cell_at(r, c + 1));
     }
-    const std::array<int, kCells> fleets = FleetSampler(map_).heat(rng_, kDraws, kWork);
+    const std::array<double, kCells> fleets = FleetSampler(map_, kPrior).heat(rng_, kDraws, kWork);
     // Where no drawn fleet fits, the single ships' own placements decide.
     if (!candidates.empty()) {
         int target = hottest(fleets, candidates);

@@ -17,13 +17,13 @@ public:
 
     // Placements through each open cell, weighted by the ships of that
     // length still afloat; only those through all of `hits` when given.
-    std::array<int, kCells> heat(const std::vector<int>& hits) const;
+    std::array<double, kCells> heat(const std::vector<int>& hits) const;
 
 protected:
     int choose() override;
 
 private:
-    int hottest(const std::array<int, kCells>& heat, const std::vector<int>& among);
+    int hottest(const std::array<double, kCells>& heat, const std::vector<int>& among);
 };
 
 }  // namespace flotisa
