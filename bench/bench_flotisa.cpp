@@ -47,8 +47,9 @@ struct GameStats {
 };
 
 // One game with the fleet drawn from `fleet_seed` and the shooter from
-// `shooter_seed`; the fleet of a seed is the same for every level.
-GameStats play(Level level, std::uint32_t fleet_seed, std::uint32_t shooter_seed) {
+// `shooter_seed`; the fleet of a seed is the same for every level. With
+// `last` given, the game stops after that move.
+GameStats play(Level level, std::uint32_t fleet_seed, std::uint32_t shooter_seed, int last = -1) {
     std::mt19937 rng(fleet_seed);
     flotisa::Board board;
     board.place_randomly(rng);
@@ -67,7 +68,7 @@ GameStats play(Level level, std::uint32_t fleet_seed, std::uint32_t shooter_seed
             std::exit(1);
         }
         shooter->observe(cell, result->answer);
-        ++stats.shots;
+        if (stats.shots++ == last) break;
     }
     return stats;
 }
@@ -83,6 +84,12 @@ struct LevelRow {
     double slowest_ms = 0;
     double wall_p99_ms = 0;
     double wall_slowest_ms = 0;
+    // The slowest move by processor time, played again from its seeds: if it
+    // is quick then, its time was the machine's, not the shooter's work.
+    std::uint32_t slow_game = 0;
+    int slow_move = 0;
+    double again_min_ms = 0;
+    double again_median_ms = 0;
 };
 
 double p99(std::vector<double>& v) {
@@ -95,10 +102,17 @@ void measure(LevelRow& row, int games, int first, std::FILE* out) {
     std::vector<double> cpu;
     std::vector<double> wall;
     shots.reserve(games);
+    double slowest = -1;
     for (int g = 0; g < games; ++g) {
         const std::uint32_t game = static_cast<std::uint32_t>(first + g);
         const GameStats s = play(row.level, 1000u + game, 7000000u + game);
         shots.push_back(s.shots);
+        for (std::size_t m = 0; m < s.cpu.size(); ++m) {
+            if (s.cpu[m] <= slowest) continue;
+            slowest = s.cpu[m];
+            row.slow_game = game;
+            row.slow_move = static_cast<int>(m);
+        }
         if (out) std::fprintf(out, "%d %u %d\n", static_cast<int>(row.level), game, s.shots);
         cpu.insert(cpu.end(), s.cpu.begin(), s.cpu.end());
         wall.insert(wall.end(), s.wall.begin(), s.wall.end());
@@ -112,6 +126,14 @@ void measure(LevelRow& row, int games, int first, std::FILE* out) {
     row.slowest_ms = cpu.back() * 1e3;
     row.wall_p99_ms = p99(wall) * 1e3;
     row.wall_slowest_ms = wall.back() * 1e3;
+    std::vector<double> again;
+    for (int i = 0; i < 21; ++i)
+        again.push_back(
+            play(row.level, 1000u + row.slow_game, 7000000u + row.slow_game, row.slow_move)
+                .cpu.back());
+    std::sort(again.begin(), again.end());
+    row.again_min_ms = again.front() * 1e3;
+    row.again_median_ms = again[again.size() / 2] * 1e3;
 }
 
 // Pads to `width` characters, not bytes: the level names are Cyrillic.
@@ -146,8 +168,12 @@ void print_table(int games, int first, std::FILE* out) {
                 rows[2].mean < 55 ? "met" : "MISSED");
     std::printf(
         "Супер-сложный slowest move = %.3f ms of processor time (target < 5 ms): %s;"
-        " %.3f ms wall clock, preemption included\n\n",
+        " %.3f ms wall clock, preemption included\n",
         rows[2].slowest_ms, rows[2].slowest_ms < 5 ? "met" : "MISSED", rows[2].wall_slowest_ms);
+    std::printf(
+        "  that move (game %u, shot %d) played again 21 times: %.3f ms at least, %.3f ms"
+        " median\n\n",
+        rows[2].slow_game, rows[2].slow_move + 1, rows[2].again_min_ms, rows[2].again_median_ms);
     std::fflush(stdout);
 }
 

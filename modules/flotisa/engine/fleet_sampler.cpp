@@ -64,8 +64,12 @@ const std::array<std::vector<FleetSampler::Placement>, kLongest + 1>& FleetSampl
     return table;
 }
 
-FleetSampler::FleetSampler(const ShotMap& map, Prior prior) : prior_(prior) {
+void FleetSampler::prepare() {
+    placements();
     place_table();
+}
+
+FleetSampler::FleetSampler(const ShotMap& map, Prior prior) : prior_(prior) {
     Bits water = 0;  // shot water and sunk ships: no ship afloat lies there
     Bits hits = 0;
     Bits sunk = 0;
@@ -196,7 +200,7 @@ int FleetSampler::lay(Dice& dice, Laid* out, double& weight, long& work) const {
             weight = ways / orders;
             break;
         case Prior::Dealt:
-            work += n;
+            work += kFleetShips;
             weight = ways / orders * dealt(dice, out, n);
             break;
     }

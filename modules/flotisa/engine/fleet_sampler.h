@@ -36,14 +36,17 @@ public:
 
     // Every placement on an empty field, by length.
     static const std::array<std::vector<Placement>, kLongest + 1>& placements();
+    // Builds the tables behind the samplers now, not in the middle of a move.
+    static void prepare();
 
     explicit FleetSampler(const ShotMap& map, Prior prior = Prior::Dealt);
 
     // False when no fleet can agree with the answers at all.
     bool possible() const { return possible_; }
     // One fleet into `fleet`, the hit ships first; false when the draw ran
-    // into a dead end (the fleet is then incomplete). Adds the ships it laid
-    // and the places of hit ships it looked at to `work`.
+    // into a dead end (the fleet is then incomplete). Adds to `work` the
+    // ships it laid, the places of hit ships it looked at and, for the dealt
+    // weight, the fleet's ten ships laid again: a bound on its time.
     bool draw(std::mt19937& rng, std::vector<Ship>& fleet, long& work) const;
     // The weighted share of drawn fleets that put a ship on each open cell,
     // from at most `draws` draws and about `work` as `draw` counts it,

@@ -18,10 +18,14 @@ int env(const char* name, int fallback) {
     return v ? std::atoi(v) : fallback;
 }
 const int kDraws = env("FLOTISA_DRAWS", 4000);
-const long kWork = env("FLOTISA_WORK", 300000);
+const long kWork = env("FLOTISA_WORK", 20000);
 const auto kPrior = static_cast<FleetSampler::Prior>(env("FLOTISA_PRIOR", 2));
 
 }  // namespace
+
+SuperShooter::SuperShooter(std::uint32_t seed) : Shooter(seed) {
+    FleetSampler::prepare();
+}
 
 std::array<double, kCells> SuperShooter::heat(const std::vector<int>& hits) const {
     std::array<double, kCells> out{};

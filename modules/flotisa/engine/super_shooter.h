@@ -13,7 +13,7 @@ namespace flotisa {
 
 class SuperShooter : public Shooter {
 public:
-    using Shooter::Shooter;
+    explicit SuperShooter(std::uint32_t seed);
 
     // Placements through each open cell, weighted by the ships of that
     // length still afloat; only those through all of `hits` when given.
