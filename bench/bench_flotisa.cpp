@@ -84,12 +84,13 @@ struct LevelRow {
     double slowest_ms = 0;
     double wall_p99_ms = 0;
     double wall_slowest_ms = 0;
-    // The slowest move by processor time, played again from its seeds: if it
-    // is quick then, its time was the machine's, not the shooter's work.
-    std::uint32_t slow_game = 0;
-    int slow_move = 0;
-    double again_min_ms = 0;
-    double again_median_ms = 0;
+    // The slowest moves by processor time, each played again from its seeds:
+    // the least of those times is the move's own work; what a move took
+    // beyond it in the run, the machine took (a virtual machine's stolen
+    // time counts as the thread's own).
+    double again_ms = 0;  // the most own work among them
+    std::uint32_t again_game = 0;
+    int again_move = 0;
 };
 
 double p99(std::vector<double>& v) {
@@ -102,16 +103,23 @@ void measure(LevelRow& row, int games, int first, std::FILE* out) {
     std::vector<double> cpu;
     std::vector<double> wall;
     shots.reserve(games);
-    double slowest = -1;
+    struct Move {
+        double cpu;
+        std::uint32_t game;
+        int move;
+    };
+    std::vector<Move> slowest;  // the kAgain slowest, slowest first
+    constexpr std::size_t kAgain = 10;
     for (int g = 0; g < games; ++g) {
         const std::uint32_t game = static_cast<std::uint32_t>(first + g);
         const GameStats s = play(row.level, 1000u + game, 7000000u + game);
         shots.push_back(s.shots);
         for (std::size_t m = 0; m < s.cpu.size(); ++m) {
-            if (s.cpu[m] <= slowest) continue;
-            slowest = s.cpu[m];
-            row.slow_game = game;
-            row.slow_move = static_cast<int>(m);
+            if (slowest.size() == kAgain && s.cpu[m] <= slowest.back().cpu) continue;
+            if (slowest.size() == kAgain) slowest.pop_back();
+            slowest.push_back({s.cpu[m], game, static_cast<int>(m)});
+            std::sort(slowest.begin(), slowest.end(),
+                      [](const Move& a, const Move& b) { return a.cpu > b.cpu; });
         }
         if (out) std::fprintf(out, "%d %u %d\n", static_cast<int>(row.level), game, s.shots);
         cpu.insert(cpu.end(), s.cpu.begin(), s.cpu.end());
@@ -126,14 +134,16 @@ void measure(LevelRow& row, int games, int first, std::FILE* out) {
     row.slowest_ms = cpu.back() * 1e3;
     row.wall_p99_ms = p99(wall) * 1e3;
     row.wall_slowest_ms = wall.back() * 1e3;
-    std::vector<double> again;
-    for (int i = 0; i < 21; ++i)
-        again.push_back(
-            play(row.level, 1000u + row.slow_game, 7000000u + row.slow_game, row.slow_move)
-                .cpu.back());
-    std::sort(again.begin(), again.end());
-    row.again_min_ms = again.front() * 1e3;
-    row.again_median_ms = again[again.size() / 2] * 1e3;
+    for (const Move& m : slowest) {
+        double least = m.cpu;
+        for (int i = 0; i < 7; ++i)
+            least = std::min(least,
+                             play(row.level, 1000u + m.game, 7000000u + m.game, m.move).cpu.back());
+        if (least * 1e3 <= row.again_ms) continue;
+        row.again_ms = least * 1e3;
+        row.again_game = m.game;
+        row.again_move = m.move;
+    }
 }
 
 // Pads to `width` characters, not bytes: the level names are Cyrillic.
@@ -171,9 +181,9 @@ void print_table(int games, int first, std::FILE* out) {
         " %.3f ms wall clock, preemption included\n",
         rows[2].slowest_ms, rows[2].slowest_ms < 5 ? "met" : "MISSED", rows[2].wall_slowest_ms);
     std::printf(
-        "  that move (game %u, shot %d) played again 21 times: %.3f ms at least, %.3f ms"
-        " median\n\n",
-        rows[2].slow_game, rows[2].slow_move + 1, rows[2].again_min_ms, rows[2].again_median_ms);
+        "  the ten slowest moves played again 7 times each: at most %.3f ms of own work"
+        " (game %u, shot %d)\n\n",
+        rows[2].again_ms, rows[2].again_game, rows[2].again_move + 1);
     std::fflush(stdout);
 }
 

@@ -1,7 +1,6 @@
 #include "engine/super_shooter.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/fleet_sampler.h"
 
@@ -9,17 +8,13 @@ namespace flotisa {
 
 namespace {
 
-// Fleets drawn per move, and the placements a move may look at: early in
-// the game, when a draw lays all ten ships, the second bound ends a move
-// first and keeps it near a millisecond; late, when a draw lays two or
-// three ships, the first does.
-int env(const char* name, int fallback) {
-    const char* v = std::getenv(name);
-    return v ? std::atoi(v) : fallback;
-}
-const int kDraws = env("FLOTISA_DRAWS", 4000);
-const long kWork = env("FLOTISA_WORK", 20000);
-const auto kPrior = static_cast<FleetSampler::Prior>(env("FLOTISA_PRIOR", 2));
+// Fleets drawn per move, and the work a move may do as the sampler counts
+// it: early in the game, when a draw lays all ten ships and weighs them,
+// the second bound ends a move first, after about a thousand fleets; late,
+// with few ships afloat, the first does. Both count work, not time, so that
+// a game replays from its seed and no position can run long.
+constexpr int kDraws = 4000;
+constexpr long kWork = 20000;
 
 }  // namespace
 
@@ -86,7 +81,7 @@ int SuperShooter::choose() {
         if (c > 0) candidates.push_back(cell_at(r, c - 1));
         if (c < kSize - 1) candidates.push_back(cell_at(r, c + 1));
     }
-    const std::array<double, kCells> fleets = FleetSampler(map_, kPrior).heat(rng_, kDraws, kWork);
+    const std::array<double, kCells> fleets = FleetSampler(map_, FleetSampler::Prior::Dealt).heat(rng_, kDraws, kWork);
     // Where no drawn fleet fits, the single ships' own placements decide.
     if (!candidates.empty()) {
         int target = hottest(fleets, candidates);
