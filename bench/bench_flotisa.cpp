@@ -2,11 +2,13 @@
 // fleet (mean and 95th percentile) and the time a move takes. The table is
 // measured first, then Google Benchmark times whole games per move.
 //
-//   bench_flotisa [--games=N] [--first=K] [--shots=FILE] [benchmark flags...]
+//   bench_flotisa [--games=N] [--first=K] [--shots=FILE] [--deal=short-first]
+//                 [benchmark flags...]
 //
 // --first picks the games from K on, so that a long run can be split;
 // --shots writes each game's shots ("level game shots" a line), so that two
-// shooters can be compared game by game on the same fleets.
+// shooters can be compared game by game on the same fleets; --deal lays the
+// fleets shortest ship first.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,13 +48,47 @@ struct GameStats {
     std::vector<double> wall;  // and wall-clock seconds, preemption included
 };
 
+// Fleets dealt shortest first instead of as the board deals them: a check
+// that the hardest level, which weighs fleets by the board's own way of
+// dealing, still does well against fleets laid some other way.
+bool g_short_first = false;
+
+void deal_short_first(flotisa::Board& board, std::mt19937& rng) {
+    for (;;) {
+        board.clear();
+        bool stuck = false;
+        for (int length = 1; length <= flotisa::kLongest && !stuck; ++length) {
+            for (int i = 0; i < flotisa::kFleet[length] && !stuck; ++i) {
+                std::vector<flotisa::Ship> options;
+                for (int across = 0; across <= 1; ++across)
+                    for (int c = 0; c < flotisa::kCells; ++c) {
+                        const flotisa::Ship ship{flotisa::row_of(c), flotisa::col_of(c), length,
+                                                 across == 1};
+                        if (length == 1 && across == 0) continue;
+                        if (board.check(ship) == flotisa::PlaceError::None) options.push_back(ship);
+                    }
+                if (options.empty()) {
+                    stuck = true;
+                    break;
+                }
+                std::uniform_int_distribution<std::size_t> pick(0, options.size() - 1);
+                board.place(options[pick(rng)]);
+            }
+        }
+        if (!stuck) return;
+    }
+}
+
 // One game with the fleet drawn from `fleet_seed` and the shooter from
 // `shooter_seed`; the fleet of a seed is the same for every level. With
 // `last` given, the game stops after that move.
 GameStats play(Level level, std::uint32_t fleet_seed, std::uint32_t shooter_seed, int last = -1) {
     std::mt19937 rng(fleet_seed);
     flotisa::Board board;
-    board.place_randomly(rng);
+    if (g_short_first)
+        deal_short_first(board, rng);
+    else
+        board.place_randomly(rng);
     auto shooter = flotisa::make_shooter(level, shooter_seed);
     GameStats stats;
     while (!board.all_sunk()) {
@@ -160,8 +196,9 @@ void print_table(int games, int first, std::FILE* out) {
     LevelRow rows[] = {
         {"Легкий", Level::Easy}, {"Сложный", Level::Hard}, {"Супер-сложный", Level::Super}};
     for (LevelRow& row : rows) measure(row, games, first, out);
-    std::printf("Флотиса: %d games per level from game %d, the same random fleets for each level\n",
-                games, first);
+    std::printf(
+        "Флотиса: %d games per level from game %d, the same random fleets for each level%s\n",
+        games, first, g_short_first ? ", dealt shortest first" : "");
     std::printf("%-15s %10s %6s %6s %11s %9s %9s %10s %10s\n", "level", "mean shots", "p95",
                 "worst", "cpu us/move", "cpu p99ms", "cpu maxms", "wall p99ms", "wall maxms");
     for (const LevelRow& row : rows)
@@ -227,6 +264,8 @@ int main(int argc, char** argv) {
             games = std::max(1, std::atoi(argv[i] + 8));
         else if (std::strncmp(argv[i], "--first=", 8) == 0)
             first = std::max(0, std::atoi(argv[i] + 8));
+        else if (std::strcmp(argv[i], "--deal=short-first") == 0)
+            g_short_first = true;
         else if (std::strncmp(argv[i], "--shots=", 8) == 0 && !shots)
             shots = std::fopen(argv[i] + 8, "w");
         else

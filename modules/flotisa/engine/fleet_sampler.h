@@ -3,8 +3,10 @@
 // ships touching. A fleet is laid as a random one is, longest first, each
 // ship anywhere it still fits beside those before it, so that late in the
 // game, when few places are left, a draw still seldom runs into a dead end.
-// Each drawn fleet carries a weight that undoes the slant of laying it that
-// way, so that weighted draws stand for the fleets as they are dealt.
+// Laid that way, among the open cells only, fleets come out slanted; each
+// drawn fleet carries a weight that undoes the slant, so that the weighted
+// draws stand for every agreeing fleet alike, or for each as likely as the
+// board's random placement would deal it, sunk ships included.
 #pragma once
 
 #include <array>

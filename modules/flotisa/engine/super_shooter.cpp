@@ -81,7 +81,8 @@ int SuperShooter::choose() {
         if (c > 0) candidates.push_back(cell_at(r, c - 1));
         if (c < kSize - 1) candidates.push_back(cell_at(r, c + 1));
     }
-    const std::array<double, kCells> fleets = FleetSampler(map_, FleetSampler::Prior::Dealt).heat(rng_, kDraws, kWork);
+    const std::array<double, kCells> fleets =
+        FleetSampler(map_, FleetSampler::Prior::Dealt).heat(rng_, kDraws, kWork);
     // Where no drawn fleet fits, the single ships' own placements decide.
     if (!candidates.empty()) {
         int target = hottest(fleets, candidates);
