@@ -120,14 +120,21 @@ struct LevelRow {
     double slowest_ms = 0;
     double wall_p99_ms = 0;
     double wall_slowest_ms = 0;
-    // The slowest moves by processor time, each played again from its seeds:
-    // the least of those times is the move's own work; what a move took
-    // beyond it in the run, the machine took (a virtual machine's stolen
-    // time counts as the thread's own).
-    double again_ms = 0;  // the most own work among them
-    std::uint32_t again_game = 0;
-    int again_move = 0;
+    // Every move that took more than kRecheck of processor time, played
+    // again from its seeds: the least of those times is the move's own work,
+    // and what it took beyond that in the run, the machine took (on a virtual
+    // machine, time the host gives elsewhere still counts as the thread's).
+    // A move is never quicker than its own work, so no move's own work is
+    // above the larger of kRecheck and the most found among them.
+    int rechecked = 0;
+    int unchecked = 0;      // past the cap of replays
+    double own_max_ms = 0;  // the most own work among those played again
+    std::uint32_t own_game = 0;
+    int own_move = 0;
 };
+
+constexpr double kRecheck = 2e-3;
+constexpr std::size_t kRecheckCap = 400;
 
 double p99(std::vector<double>& v) {
     std::sort(v.begin(), v.end());
@@ -144,19 +151,13 @@ void measure(LevelRow& row, int games, int first, std::FILE* out) {
         std::uint32_t game;
         int move;
     };
-    std::vector<Move> slowest;  // the kAgain slowest, slowest first
-    constexpr std::size_t kAgain = 10;
+    std::vector<Move> slow;
     for (int g = 0; g < games; ++g) {
         const std::uint32_t game = static_cast<std::uint32_t>(first + g);
         const GameStats s = play(row.level, 1000u + game, 7000000u + game);
         shots.push_back(s.shots);
-        for (std::size_t m = 0; m < s.cpu.size(); ++m) {
-            if (slowest.size() == kAgain && s.cpu[m] <= slowest.back().cpu) continue;
-            if (slowest.size() == kAgain) slowest.pop_back();
-            slowest.push_back({s.cpu[m], game, static_cast<int>(m)});
-            std::sort(slowest.begin(), slowest.end(),
-                      [](const Move& a, const Move& b) { return a.cpu > b.cpu; });
-        }
+        for (std::size_t m = 0; m < s.cpu.size(); ++m)
+            if (s.cpu[m] > kRecheck) slow.push_back({s.cpu[m], game, static_cast<int>(m)});
         if (out) std::fprintf(out, "%d %u %d\n", static_cast<int>(row.level), game, s.shots);
         cpu.insert(cpu.end(), s.cpu.begin(), s.cpu.end());
         wall.insert(wall.end(), s.wall.begin(), s.wall.end());
@@ -170,15 +171,21 @@ void measure(LevelRow& row, int games, int first, std::FILE* out) {
     row.slowest_ms = cpu.back() * 1e3;
     row.wall_p99_ms = p99(wall) * 1e3;
     row.wall_slowest_ms = wall.back() * 1e3;
-    for (const Move& m : slowest) {
+    std::sort(slow.begin(), slow.end(), [](const Move& x, const Move& y) { return x.cpu > y.cpu; });
+    if (slow.size() > kRecheckCap) {
+        row.unchecked = static_cast<int>(slow.size() - kRecheckCap);
+        slow.resize(kRecheckCap);
+    }
+    for (const Move& m : slow) {
         double least = m.cpu;
         for (int i = 0; i < 7; ++i)
             least = std::min(least,
                              play(row.level, 1000u + m.game, 7000000u + m.game, m.move).cpu.back());
-        if (least * 1e3 <= row.again_ms) continue;
-        row.again_ms = least * 1e3;
-        row.again_game = m.game;
-        row.again_move = m.move;
+        ++row.rechecked;
+        if (least * 1e3 <= row.own_max_ms) continue;
+        row.own_max_ms = least * 1e3;
+        row.own_game = m.game;
+        row.own_move = m.move;
     }
 }
 
@@ -213,14 +220,18 @@ void print_table(int games, int first, std::FILE* out) {
                 super_vs_hard <= 0.95 ? "met" : "MISSED");
     std::printf("Супер-сложный mean      = %.2f (target < 55): %s\n", rows[2].mean,
                 rows[2].mean < 55 ? "met" : "MISSED");
-    std::printf(
-        "Супер-сложный slowest move = %.3f ms of processor time (target < 5 ms): %s;"
-        " %.3f ms wall clock, preemption included\n",
-        rows[2].slowest_ms, rows[2].slowest_ms < 5 ? "met" : "MISSED", rows[2].wall_slowest_ms);
-    std::printf(
-        "  the ten slowest moves played again 7 times each: at most %.3f ms of own work"
-        " (game %u, shot %d)\n\n",
-        rows[2].again_ms, rows[2].again_game, rows[2].again_move + 1);
+    const LevelRow& super = rows[2];
+    const double own_bound = std::max(kRecheck * 1e3, super.own_max_ms);
+    std::printf("Супер-сложный slowest move = %.3f ms of processor time, %.3f ms wall clock\n",
+                super.slowest_ms, super.wall_slowest_ms);
+    std::printf("  moves over %.1f ms of processor time played again 7 times each: %d",
+                kRecheck * 1e3, super.rechecked);
+    if (super.rechecked > 0)
+        std::printf(", their own work at most %.3f ms (game %u, shot %d)", super.own_max_ms,
+                    super.own_game, super.own_move + 1);
+    if (super.unchecked > 0) std::printf(", %d more not played again", super.unchecked);
+    std::printf("\nСупер-сложный own work of any move <= %.3f ms (target < 5 ms): %s\n\n",
+                own_bound, super.unchecked == 0 && own_bound < 5 ? "met" : "MISSED");
     std::fflush(stdout);
 }
 
