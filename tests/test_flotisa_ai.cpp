@@ -9,6 +9,7 @@
 
 #include "engine/board.h"
 #include "engine/fleet_sampler.h"
+#include "engine/grid.h"
 #include "engine/shooter.h"
 #include "engine/shot_map.h"
 
@@ -371,6 +372,37 @@ private slots:
         // Laying each ship among the places it still has keeps most draws
         // whole even late; a ship hit late dead-ends the most.
         QVERIFY2(laid >= 20, qPrintable(QString::number(laid)));
+    }
+
+    // The bit masks against the list of placements: for fields with random
+    // cells taken, the places each length has, and the set bits one by one.
+    void bit_masks_count_places() {
+        std::mt19937 rng(3);
+        for (int round = 0; round < 200; ++round) {
+            FleetSampler::Cells taken;
+            grid::Bits allowed = grid::field();
+            const int density = round % 5;  // from none taken to most
+            for (int c = 0; c < kCells; ++c) {
+                if (static_cast<int>(rng() % 8) < density) {
+                    taken.set(c);
+                    allowed &= ~grid::one(grid::bit_of(c));
+                }
+            }
+            for (int length = 1; length <= kLongest; ++length) {
+                int expected = 0;
+                for (const FleetSampler::Placement& p : FleetSampler::placements()[length])
+                    if ((p.body & taken).none()) ++expected;
+                int got = grid::count(grid::starts(allowed, length, true));
+                if (length > 1) got += grid::count(grid::starts(allowed, length, false));
+                QCOMPARE(got, expected);
+            }
+            std::vector<int> bits;
+            for (int b = 0; b < 128; ++b)
+                if (allowed & grid::one(b)) bits.push_back(b);
+            QCOMPARE(grid::count(allowed), static_cast<int>(bits.size()));
+            for (std::size_t r = 0; r < bits.size(); ++r)
+                QCOMPARE(grid::select(allowed, static_cast<int>(r)), bits[r]);
+        }
     }
 
     // Small positions whose fleets can be counted by hand: the weighted
