@@ -2,9 +2,13 @@
 // fleet (mean and 95th percentile) and the time a move takes. The table is
 // measured first, then Google Benchmark times whole games per move.
 //
-//   bench_flotisa [--games=N] [--first=K] [benchmark flags...]
+//   bench_flotisa [--games=N] [--first=K] [--shots=FILE] [--deal=short-first]
+//                 [benchmark flags...]
 //
-// --first picks the games from K on, so that a long run can be split.
+// --first picks the games from K on, so that a long run can be split;
+// --shots writes each game's shots ("level game shots" a line), so that two
+// shooters can be compared game by game on the same fleets; --deal lays the
+// fleets shortest ship first.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,21 +44,59 @@ double thread_seconds() {
 
 struct GameStats {
     int shots = 0;
-    std::vector<double> moves;  // seconds each move took to choose
+    std::vector<double> cpu;   // processor seconds each move took to choose
+    std::vector<double> wall;  // and wall-clock seconds, preemption included
 };
 
+// Fleets dealt shortest first instead of as the board deals them: a check
+// that the hardest level, which weighs fleets by the board's own way of
+// dealing, still does well against fleets laid some other way.
+bool g_short_first = false;
+
+void deal_short_first(flotisa::Board& board, std::mt19937& rng) {
+    for (;;) {
+        board.clear();
+        bool stuck = false;
+        for (int length = 1; length <= flotisa::kLongest && !stuck; ++length) {
+            for (int i = 0; i < flotisa::kFleet[length] && !stuck; ++i) {
+                std::vector<flotisa::Ship> options;
+                for (int across = 0; across <= 1; ++across)
+                    for (int c = 0; c < flotisa::kCells; ++c) {
+                        const flotisa::Ship ship{flotisa::row_of(c), flotisa::col_of(c), length,
+                                                 across == 1};
+                        if (length == 1 && across == 0) continue;
+                        if (board.check(ship) == flotisa::PlaceError::None) options.push_back(ship);
+                    }
+                if (options.empty()) {
+                    stuck = true;
+                    break;
+                }
+                std::uniform_int_distribution<std::size_t> pick(0, options.size() - 1);
+                board.place(options[pick(rng)]);
+            }
+        }
+        if (!stuck) return;
+    }
+}
+
 // One game with the fleet drawn from `fleet_seed` and the shooter from
-// `shooter_seed`; the fleet of a seed is the same for every level.
-GameStats play(Level level, std::uint32_t fleet_seed, std::uint32_t shooter_seed) {
+// `shooter_seed`; the fleet of a seed is the same for every level. With
+// `last` given, the game stops after that move.
+GameStats play(Level level, std::uint32_t fleet_seed, std::uint32_t shooter_seed, int last = -1) {
     std::mt19937 rng(fleet_seed);
     flotisa::Board board;
-    board.place_randomly(rng);
+    if (g_short_first)
+        deal_short_first(board, rng);
+    else
+        board.place_randomly(rng);
     auto shooter = flotisa::make_shooter(level, shooter_seed);
     GameStats stats;
     while (!board.all_sunk()) {
-        const double begin = thread_seconds();
+        const Clock::time_point wall = Clock::now();
+        const double cpu = thread_seconds();
         const int cell = shooter->next_shot();
-        stats.moves.push_back(thread_seconds() - begin);
+        stats.cpu.push_back(thread_seconds() - cpu);
+        stats.wall.push_back(std::chrono::duration<double>(Clock::now() - wall).count());
         const auto result = board.fire(cell);
         if (!result) {
             std::fprintf(stderr, "level %d fired at a cell it could not fire at\n",
@@ -62,7 +104,7 @@ GameStats play(Level level, std::uint32_t fleet_seed, std::uint32_t shooter_seed
             std::exit(1);
         }
         shooter->observe(cell, result->answer);
-        ++stats.shots;
+        if (stats.shots++ == last) break;
     }
     return stats;
 }
@@ -73,29 +115,78 @@ struct LevelRow {
     double mean = 0;
     int p95 = 0;
     int worst = 0;
-    double us_per_move = 0;
+    double us_per_move = 0;  // processor time
     double p99_ms = 0;
     double slowest_ms = 0;
+    double wall_p99_ms = 0;
+    double wall_slowest_ms = 0;
+    // Every move that took more than kRecheck of processor time, played
+    // again from its seeds: the least of those times is the move's own work,
+    // and what it took beyond that in the run, the machine took (on a virtual
+    // machine, time the host gives elsewhere still counts as the thread's).
+    // A move is never quicker than its own work, so no move's own work is
+    // above the larger of kRecheck and the most found among them.
+    int rechecked = 0;
+    int unchecked = 0;      // past the cap of replays
+    double own_max_ms = 0;  // the most own work among those played again
+    std::uint32_t own_game = 0;
+    int own_move = 0;
 };
 
-void measure(LevelRow& row, int games, int first) {
+constexpr double kRecheck = 2e-3;
+constexpr std::size_t kRecheckCap = 400;
+
+double p99(std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(0.99 * (v.size() - 1))];
+}
+
+void measure(LevelRow& row, int games, int first, std::FILE* out) {
     std::vector<int> shots;
-    std::vector<double> moves;
+    std::vector<double> cpu;
+    std::vector<double> wall;
     shots.reserve(games);
+    struct Move {
+        double cpu;
+        std::uint32_t game;
+        int move;
+    };
+    std::vector<Move> slow;
     for (int g = 0; g < games; ++g) {
         const std::uint32_t game = static_cast<std::uint32_t>(first + g);
         const GameStats s = play(row.level, 1000u + game, 7000000u + game);
         shots.push_back(s.shots);
-        moves.insert(moves.end(), s.moves.begin(), s.moves.end());
+        for (std::size_t m = 0; m < s.cpu.size(); ++m)
+            if (s.cpu[m] > kRecheck) slow.push_back({s.cpu[m], game, static_cast<int>(m)});
+        if (out) std::fprintf(out, "%d %u %d\n", static_cast<int>(row.level), game, s.shots);
+        cpu.insert(cpu.end(), s.cpu.begin(), s.cpu.end());
+        wall.insert(wall.end(), s.wall.begin(), s.wall.end());
     }
     row.mean = std::accumulate(shots.begin(), shots.end(), 0.0) / games;
     std::sort(shots.begin(), shots.end());
     row.p95 = shots[static_cast<std::size_t>(0.95 * (games - 1))];
     row.worst = shots.back();
-    row.us_per_move = std::accumulate(moves.begin(), moves.end(), 0.0) / moves.size() * 1e6;
-    std::sort(moves.begin(), moves.end());
-    row.p99_ms = moves[static_cast<std::size_t>(0.99 * (moves.size() - 1))] * 1e3;
-    row.slowest_ms = moves.back() * 1e3;
+    row.us_per_move = std::accumulate(cpu.begin(), cpu.end(), 0.0) / cpu.size() * 1e6;
+    row.p99_ms = p99(cpu) * 1e3;
+    row.slowest_ms = cpu.back() * 1e3;
+    row.wall_p99_ms = p99(wall) * 1e3;
+    row.wall_slowest_ms = wall.back() * 1e3;
+    std::sort(slow.begin(), slow.end(), [](const Move& x, const Move& y) { return x.cpu > y.cpu; });
+    if (slow.size() > kRecheckCap) {
+        row.unchecked = static_cast<int>(slow.size() - kRecheckCap);
+        slow.resize(kRecheckCap);
+    }
+    for (const Move& m : slow) {
+        double least = m.cpu;
+        for (int i = 0; i < 7; ++i)
+            least = std::min(least,
+                             play(row.level, 1000u + m.game, 7000000u + m.game, m.move).cpu.back());
+        ++row.rechecked;
+        if (least * 1e3 <= row.own_max_ms) continue;
+        row.own_max_ms = least * 1e3;
+        row.own_game = m.game;
+        row.own_move = m.move;
+    }
 }
 
 // Pads to `width` characters, not bytes: the level names are Cyrillic.
@@ -108,17 +199,19 @@ std::string padded(const char* text, int width) {
     return out;
 }
 
-void print_table(int games, int first) {
+void print_table(int games, int first, std::FILE* out) {
     LevelRow rows[] = {
         {"Легкий", Level::Easy}, {"Сложный", Level::Hard}, {"Супер-сложный", Level::Super}};
-    for (LevelRow& row : rows) measure(row, games, first);
-    std::printf("Флотиса: %d games per level from game %d, the same random fleets for each level\n",
-                games, first);
-    std::printf("%-15s %10s %6s %6s %12s %12s %12s\n", "level", "mean shots", "p95", "worst",
-                "us per move", "p99 move ms", "max move ms");
+    for (LevelRow& row : rows) measure(row, games, first, out);
+    std::printf(
+        "Флотиса: %d games per level from game %d, the same random fleets for each level%s\n",
+        games, first, g_short_first ? ", dealt shortest first" : "");
+    std::printf("%-15s %10s %6s %6s %11s %9s %9s %10s %10s\n", "level", "mean shots", "p95",
+                "worst", "cpu us/move", "cpu p99ms", "cpu maxms", "wall p99ms", "wall maxms");
     for (const LevelRow& row : rows)
-        std::printf("%s %10.2f %6d %6d %12.2f %12.3f %12.3f\n", padded(row.name, 15).c_str(),
-                    row.mean, row.p95, row.worst, row.us_per_move, row.p99_ms, row.slowest_ms);
+        std::printf("%s %10.2f %6d %6d %11.2f %9.3f %9.3f %10.3f %10.3f\n",
+                    padded(row.name, 15).c_str(), row.mean, row.p95, row.worst, row.us_per_move,
+                    row.p99_ms, row.slowest_ms, row.wall_p99_ms, row.wall_slowest_ms);
     const double hard_vs_easy = rows[1].mean / rows[0].mean;
     const double super_vs_hard = rows[2].mean / rows[1].mean;
     std::printf("Сложный / Легкий        = %.3f (target <= 0.85): %s\n", hard_vs_easy,
@@ -127,8 +220,18 @@ void print_table(int games, int first) {
                 super_vs_hard <= 0.95 ? "met" : "MISSED");
     std::printf("Супер-сложный mean      = %.2f (target < 55): %s\n", rows[2].mean,
                 rows[2].mean < 55 ? "met" : "MISSED");
-    std::printf("Супер-сложный slowest move = %.3f ms of processor time (target < 5 ms): %s\n\n",
-                rows[2].slowest_ms, rows[2].slowest_ms < 5 ? "met" : "MISSED");
+    const LevelRow& super = rows[2];
+    const double own_bound = std::max(kRecheck * 1e3, super.own_max_ms);
+    std::printf("Супер-сложный slowest move = %.3f ms of processor time, %.3f ms wall clock\n",
+                super.slowest_ms, super.wall_slowest_ms);
+    std::printf("  moves over %.1f ms of processor time played again 7 times each: %d",
+                kRecheck * 1e3, super.rechecked);
+    if (super.rechecked > 0)
+        std::printf(", their own work at most %.3f ms (game %u, shot %d)", super.own_max_ms,
+                    super.own_game, super.own_move + 1);
+    if (super.unchecked > 0) std::printf(", %d more not played again", super.unchecked);
+    std::printf("\nСупер-сложный own work of any move <= %.3f ms (target < 5 ms): %s\n\n",
+                own_bound, super.unchecked == 0 && own_bound < 5 ? "met" : "MISSED");
     std::fflush(stdout);
 }
 
@@ -165,16 +268,22 @@ BENCHMARK(BM_Game)->ArgName("level")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kM
 int main(int argc, char** argv) {
     int games = 10000;
     int first = 0;
+    std::FILE* shots = nullptr;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--games=", 8) == 0)
             games = std::max(1, std::atoi(argv[i] + 8));
         else if (std::strncmp(argv[i], "--first=", 8) == 0)
             first = std::max(0, std::atoi(argv[i] + 8));
+        else if (std::strcmp(argv[i], "--deal=short-first") == 0)
+            g_short_first = true;
+        else if (std::strncmp(argv[i], "--shots=", 8) == 0 && !shots)
+            shots = std::fopen(argv[i] + 8, "w");
         else
             rest.push_back(argv[i]);
     }
-    print_table(games, first);
+    print_table(games, first, shots);
+    if (shots) std::fclose(shots);
     int rest_count = static_cast<int>(rest.size());
     benchmark::Initialize(&rest_count, rest.data());
     benchmark::RunSpecifiedBenchmarks();

@@ -3,16 +3,20 @@
 // twice or at one the answers already decide.
 #include <QtTest>
 #include <algorithm>
+#include <functional>
+#include <numeric>
 #include <set>
 
 #include "engine/board.h"
 #include "engine/fleet_sampler.h"
+#include "engine/grid.h"
 #include "engine/shooter.h"
 #include "engine/shot_map.h"
 
 using namespace flotisa;
 
 Q_DECLARE_METATYPE(flotisa::Level)
+Q_DECLARE_METATYPE(flotisa::FleetSampler::Prior)
 
 namespace {
 
@@ -91,6 +95,121 @@ void only_the_four_left(Shooter& shooter) {
         if (shooter.map().open(c) && !keep.count(c))
             misses += QString::fromStdString(cell_name(c)) + QLatin1Char(' ');
     tell(shooter, misses);
+}
+
+// Answers that sink `sunk` and miss every open cell but `keep`.
+void leave_open(Shooter& shooter, const QString& sunk, const QString& keep_names) {
+    tell(shooter, sunk);
+    const std::set<int> keep = cells(keep_names);
+    QString misses;
+    for (int c = 0; c < kCells; ++c)
+        if (shooter.map().open(c) && !keep.count(c))
+            misses += QString::fromStdString(cell_name(c)) + QLatin1Char(' ');
+    tell(shooter, misses);
+}
+
+std::vector<Ship> sunk_ships(const ShotMap& map) {
+    std::vector<Ship> out;
+    std::set<int> seen;
+    for (int c = 0; c < kCells; ++c) {
+        if (map.at(c) != Mark::Sunk || seen.count(c)) continue;
+        int length = 0;
+        const bool across = col_of(c) + 1 < kSize && map.at(c + 1) == Mark::Sunk;
+        for (int k = c; k < kCells && map.at(k) == Mark::Sunk; k += across ? 1 : kSize) {
+            seen.insert(k);
+            ++length;
+            if (across && col_of(k) == kSize - 1) break;
+        }
+        out.push_back(Ship{row_of(c), col_of(c), length, across || length == 1});
+    }
+    return out;
+}
+
+// Every fleet of the ships afloat that agrees with the map, by brute force
+// and the board's own placement rules, each fleet once.
+void arrange(const ShotMap& map, Board& board, const std::vector<int>& lengths, std::size_t next,
+             std::size_t from, std::vector<Ship>& afloat, std::vector<std::vector<Ship>>& out) {
+    if (next == lengths.size()) {
+        for (int c = 0; c < kCells; ++c) {
+            if (map.at(c) != Mark::Hit) continue;
+            if (std::none_of(afloat.begin(), afloat.end(),
+                             [c](const Ship& s) { return s.covers(c); }))
+                return;
+        }
+        for (const Ship& s : afloat) {
+            const std::vector<int> body = s.cells();
+            if (std::all_of(body.begin(), body.end(),
+                            [&](int c) { return map.at(c) == Mark::Hit; }))
+                return;  // it would have been answered as sunk
+        }
+        out.push_back(afloat);
+        return;
+    }
+    const int length = lengths[next];
+    const auto& places = FleetSampler::placements()[length];
+    for (std::size_t i = from; i < places.size(); ++i) {
+        const Ship& ship = places[i].ship;
+        const std::vector<int> body = ship.cells();
+        if (std::any_of(body.begin(), body.end(),
+                        [&](int c) { return map.at(c) == Mark::Miss || map.at(c) == Mark::Sunk; }))
+            continue;
+        if (board.place(ship) != PlaceError::None) continue;
+        afloat.push_back(ship);
+        const bool same = next + 1 < lengths.size() && lengths[next + 1] == length;
+        arrange(map, board, lengths, next + 1, same ? i + 1 : 0, afloat, out);
+        afloat.pop_back();
+        board.remove_at(ship.cell(0));
+    }
+}
+
+std::vector<std::vector<Ship>> arrangements(const ShotMap& map) {
+    Board board;
+    for (const Ship& s : sunk_ships(map)) board.place(s);
+    std::vector<int> lengths;
+    for (int length = kLongest; length >= 1; --length)
+        for (int i = 0; i < map.left(length); ++i) lengths.push_back(length);
+    std::vector<Ship> afloat;
+    std::vector<std::vector<Ship>> out;
+    arrange(map, board, lengths, 0, 0, afloat, out);
+    return out;
+}
+
+// The chance that a random fleet of the board comes out as `fleet`: the
+// ships are dealt longest first, each where it still fits, so the chance is
+// summed over the orders the ships of one length can come in.
+double dealt_chance(std::vector<Ship> fleet) {
+    std::sort(fleet.begin(), fleet.end(), [](const Ship& a, const Ship& b) {
+        return a.length != b.length ? a.length > b.length : a.cell(0) < b.cell(0);
+    });
+    std::vector<std::size_t> order(fleet.size());
+    std::iota(order.begin(), order.end(), 0);
+    double total = 0;
+    // Every order within each length, lengths kept longest first.
+    std::function<void(std::size_t)> permute = [&](std::size_t from) {
+        if (from == order.size()) {
+            FleetSampler::Cells taken;
+            double chance = 1;
+            for (std::size_t i : order) {
+                const Ship& ship = fleet[i];
+                int places = 0;
+                for (const FleetSampler::Placement& p : FleetSampler::placements()[ship.length])
+                    if ((p.body & taken).none()) ++places;
+                chance /= places;
+                for (int c : ship.cells()) taken.set(c);
+                for (int c : ring_around(ship.cells())) taken.set(c);
+            }
+            total += chance;
+            return;
+        }
+        std::size_t to = from;
+        while (to < order.size() && fleet[order[to]].length == fleet[order[from]].length) ++to;
+        std::sort(order.begin() + from, order.begin() + to);
+        do {
+            permute(to);
+        } while (std::next_permutation(order.begin() + from, order.begin() + to));
+    };
+    permute(0);
+    return total;
 }
 
 struct Shot {
@@ -232,7 +351,7 @@ private slots:
         const FleetSampler sampler(shooter->map());
         QVERIFY(sampler.possible());
         std::mt19937 draws(seed);
-        std::vector<const FleetSampler::Placement*> fleet;
+        std::vector<Ship> fleet;
         int laid = 0;
         for (int i = 0; i < 200; ++i) {
             long work = 0;
@@ -242,8 +361,7 @@ private slots:
             for (const Ship& s : board.ships())
                 if (board.state(s.cell(0)) == CellState::Sunk)
                     QCOMPARE(again.place(s), PlaceError::None);
-            for (const FleetSampler::Placement* p : fleet)
-                QCOMPARE(again.place(p->ship), PlaceError::None);
+            for (const Ship& s : fleet) QCOMPARE(again.place(s), PlaceError::None);
             QVERIFY(again.complete());
             for (const Shot& shot : history) {
                 const std::optional<ShotResult> r = again.fire(shot.cell);
@@ -256,18 +374,132 @@ private slots:
         QVERIFY2(laid >= 20, qPrintable(QString::number(laid)));
     }
 
+    // The bit masks against the list of placements: for fields with random
+    // cells taken, the places each length has, and the set bits one by one.
+    void bit_masks_count_places() {
+        std::mt19937 rng(3);
+        for (int round = 0; round < 200; ++round) {
+            FleetSampler::Cells taken;
+            grid::Bits allowed = grid::field();
+            const int density = round % 5;  // from none taken to most
+            for (int c = 0; c < kCells; ++c) {
+                if (static_cast<int>(rng() % 8) < density) {
+                    taken.set(c);
+                    allowed &= ~grid::one(grid::bit_of(c));
+                }
+            }
+            for (int length = 1; length <= kLongest; ++length) {
+                int expected = 0;
+                for (const FleetSampler::Placement& p : FleetSampler::placements()[length])
+                    if ((p.body & taken).none()) ++expected;
+                int got = grid::count(grid::starts(allowed, length, true));
+                if (length > 1) got += grid::count(grid::starts(allowed, length, false));
+                QCOMPARE(got, expected);
+            }
+            std::vector<int> bits;
+            for (int b = 0; b < 128; ++b)
+                if (allowed & grid::one(b)) bits.push_back(b);
+            QCOMPARE(grid::count(allowed), static_cast<int>(bits.size()));
+            for (std::size_t r = 0; r < bits.size(); ++r)
+                QCOMPARE(grid::select(allowed, static_cast<int>(r)), bits[r]);
+        }
+    }
+
+    // Small positions whose fleets can be counted by hand: the weighted
+    // draws must put a ship on each cell as often as the exact share of
+    // fleets does, with every fleet weighed alike or as a random deal would.
+    void weighted_draws_match_the_exact_count_data() {
+        QTest::addColumn<FleetSampler::Prior>("prior");
+        QTest::addColumn<QString>("sunk");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<int>("fleets");
+        // Two ones afloat, four lone cells for them: 4 · 3 / 2 ways.
+        const char* ones =
+            "А1+ Б1+ В1+ Г1! Е1+ Ж1+ З1! А3+ Б3+ В3! Д3+ Е3! И3+ К3! А7+ Б7! А5! В5!";
+        // A two and a one: the two at either end of a strip of four leaves
+        // the one two places, in its middle only К10.
+        const char* strip = "А1+ Б1+ В1+ Г1! Е1+ Ж1+ З1! А3+ Б3+ В3! Д3+ Е3! И3+ К3! А5! В5! Д5!";
+        // A three and two twos, one of them hit at А8: a two there puts the
+        // three in Ж10–И10 and the other two in Ж8–З8; a three there puts
+        // one two in Ж8–З8 and the other at either end of Ж10–И10.
+        const char* hit = "А1+ Б1+ В1+ Г1! Е1+ Ж1+ З1! Д3+ Е3! А5! В5! Д5! З5! А8+";
+        for (auto prior : {FleetSampler::Prior::Uniform, FleetSampler::Prior::Dealt}) {
+            const char* name = prior == FleetSampler::Prior::Uniform ? "alike: " : "dealt: ";
+            auto row = [&](const char* what, const char* sunk, const char* open, int fleets) {
+                QTest::newRow(qPrintable(QString::fromLatin1(name) + QString::fromLatin1(what)))
+                    << prior << QString::fromUtf8(sunk) << QString::fromUtf8(open) << fleets;
+            };
+            row("two ones in four lone cells", ones, "Д8 Ж8 И8 К10", 6);
+            row("a two and a one", strip, "А8 Б8 В8 Г8 К10", 5);
+            row("a hit ship of two lengths", hit, "Б8 В8 Г8 Ж8 З8 Ж10 З10 И10", 3);
+        }
+    }
+    void weighted_draws_match_the_exact_count() {
+        QFETCH(FleetSampler::Prior, prior);
+        QFETCH(QString, sunk);
+        QFETCH(QString, open);
+        QFETCH(int, fleets);
+        auto shooter = make_shooter(Level::Easy, 1);
+        leave_open(*shooter, sunk, open);
+        const ShotMap& map = shooter->map();
+        const std::vector<std::vector<Ship>> all = arrangements(map);
+        QCOMPARE(static_cast<int>(all.size()), fleets);
+
+        std::array<double, kCells> exact{};
+        double total = 0;
+        for (const std::vector<Ship>& afloat : all) {
+            std::vector<Ship> fleet = sunk_ships(map);
+            fleet.insert(fleet.end(), afloat.begin(), afloat.end());
+            QCOMPARE(static_cast<int>(fleet.size()), kFleetShips);
+            const double weight = prior == FleetSampler::Prior::Uniform ? 1.0 : dealt_chance(fleet);
+            total += weight;
+            for (const Ship& s : afloat)
+                for (int c : s.cells())
+                    if (map.open(c)) exact[c] += weight;
+        }
+        const FleetSampler sampler(map, prior);
+        std::mt19937 rng(7);
+        const std::array<double, kCells> heat = sampler.heat(rng, 200000, 100000000);
+        for (int c = 0; c < kCells; ++c) {
+            const QByteArray where = QByteArray::fromStdString(cell_name(c)) + ": " +
+                                     QByteArray::number(heat[c]) + " drawn, " +
+                                     QByteArray::number(exact[c] / total) + " exact";
+            QVERIFY2(std::abs(heat[c] - exact[c] / total) < 0.01, where.constData());
+        }
+
+        // Every fleet drawn is one of them, and each of them is drawn.
+        std::set<std::vector<int>> seen;
+        auto key = [](std::vector<Ship> ships) {
+            std::vector<int> k;
+            for (const Ship& s : ships)
+                for (int c : s.cells()) k.push_back(c);
+            std::sort(k.begin(), k.end());
+            return k;
+        };
+        std::set<std::vector<int>> known;
+        for (const std::vector<Ship>& afloat : all) known.insert(key(afloat));
+        std::vector<Ship> drawn;
+        for (int i = 0; i < 2000; ++i) {
+            long work = 0;
+            QVERIFY(sampler.draw(rng, drawn, work));
+            QVERIFY(known.count(key(drawn)));
+            seen.insert(key(drawn));
+        }
+        QCOMPARE(seen.size(), known.size());
+    }
+
     void sampler_in_a_decided_position() {
         auto shooter = make_shooter(Level::Super, 5);
         only_the_four_left(*shooter);
         const FleetSampler sampler(shooter->map());
         const Ship strip{7, 1, 4, true};
         std::mt19937 rng(5);
-        std::vector<const FleetSampler::Placement*> fleet;
+        std::vector<Ship> fleet;
         for (int i = 0; i < 20; ++i) {
             long work = 0;
             QVERIFY(sampler.draw(rng, fleet, work));
             QCOMPARE(fleet.size(), std::size_t{1});
-            QVERIFY(fleet.front()->ship == strip);
+            QVERIFY(fleet.front() == strip);
         }
         // A hit where the four cannot lie leaves no fleet at all.
         tell(*shooter, "К10+");
@@ -275,7 +507,7 @@ private slots:
         QVERIFY(!none.possible());
         long work = 0;
         QVERIFY(!none.draw(rng, fleet, work));
-        QCOMPARE(none.heat(rng, 100, 100000), (std::array<int, kCells>{}));
+        QCOMPARE(none.heat(rng, 100, 100000), (std::array<double, kCells>{}));
     }
 
     void no_wasted_shots_data() {

@@ -8,17 +8,22 @@ namespace flotisa {
 
 namespace {
 
-// Fleets drawn per move, and the placements a move may look at: early in
-// the game, when a draw lays all ten ships, the second bound ends a move
-// first and keeps it near a millisecond; late, when a draw lays two or
-// three ships, the first does.
+// Fleets drawn per move, and the work a move may do as the sampler counts
+// it: early in the game, when a draw lays all ten ships and weighs them,
+// the second bound ends a move first, after about a thousand fleets; late,
+// with few ships afloat, the first does. Both count work, not time, so that
+// a game replays from its seed and no position can run long.
 constexpr int kDraws = 4000;
-constexpr long kWork = 300000;
+constexpr long kWork = 20000;
 
 }  // namespace
 
-std::array<int, kCells> SuperShooter::heat(const std::vector<int>& hits) const {
-    std::array<int, kCells> out{};
+SuperShooter::SuperShooter(std::uint32_t seed) : Shooter(seed) {
+    FleetSampler::prepare();
+}
+
+std::array<double, kCells> SuperShooter::heat(const std::vector<int>& hits) const {
+    std::array<double, kCells> out{};
     for (int length = 1; length <= kLongest; ++length) {
         const int weight = map_.left(length);
         if (weight == 0 || length < static_cast<int>(hits.size())) continue;
@@ -42,8 +47,8 @@ std::array<int, kCells> SuperShooter::heat(const std::vector<int>& hits) const {
     return out;
 }
 
-int SuperShooter::hottest(const std::array<int, kCells>& h, const std::vector<int>& among) {
-    int best = 0;
+int SuperShooter::hottest(const std::array<double, kCells>& h, const std::vector<int>& among) {
+    double best = 0;
     std::vector<int> ties;
     for (int c : among) {
         if (!map_.open(c) || h[c] <= 0 || h[c] < best) continue;
@@ -76,7 +81,8 @@ int SuperShooter::choose() {
         if (c > 0) candidates.push_back(cell_at(r, c - 1));
         if (c < kSize - 1) candidates.push_back(cell_at(r, c + 1));
     }
-    const std::array<int, kCells> fleets = FleetSampler(map_).heat(rng_, kDraws, kWork);
+    const std::array<double, kCells> fleets =
+        FleetSampler(map_, FleetSampler::Prior::Dealt).heat(rng_, kDraws, kWork);
     // Where no drawn fleet fits, the single ships' own placements decide.
     if (!candidates.empty()) {
         int target = hottest(fleets, candidates);

@@ -1,8 +1,11 @@
 // "Супер-сложный": fires where whole fleets of the ships still afloat that
 // agree with the answers and the no-touch rule put a ship most often, both
 // when hunting and when finishing a hit ship, so that a hit ship's ways on
-// are weighed against where the rest of the fleet can still lie. A line of
-// hits is followed at its ends.
+// are weighed against where the rest of the fleet can still lie. The fleets
+// are weighed as likely as the random placement deals them: a fleet laid by
+// hand has no better-known odds. A hit ship is finished before hunting
+// goes on, a line of hits followed at its ends: the water marked around a
+// sunk ship is worth more than a likelier shot elsewhere.
 #pragma once
 
 #include <array>
@@ -13,17 +16,17 @@ namespace flotisa {
 
 class SuperShooter : public Shooter {
 public:
-    using Shooter::Shooter;
+    explicit SuperShooter(std::uint32_t seed);
 
     // Placements through each open cell, weighted by the ships of that
     // length still afloat; only those through all of `hits` when given.
-    std::array<int, kCells> heat(const std::vector<int>& hits) const;
+    std::array<double, kCells> heat(const std::vector<int>& hits) const;
 
 protected:
     int choose() override;
 
 private:
-    int hottest(const std::array<int, kCells>& heat, const std::vector<int>& among);
+    int hottest(const std::array<double, kCells>& heat, const std::vector<int>& among);
 };
 
 }  // namespace flotisa
