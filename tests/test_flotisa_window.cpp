@@ -47,6 +47,17 @@ QPushButton* button(QWidget* window, const char* name) {
     return window->findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
+// The Russian count of shots: 1, 21 "выстрел"; 2-4, 52 "выстрела"; 5-20,
+// 111 "выстрелов".
+QString shots_words(int n) {
+    const int tens = n % 100, units = n % 10;
+    const char* form = tens >= 11 && tens <= 14   ? "выстрелов"
+                       : units == 1               ? "выстрел"
+                       : units >= 2 && units <= 4 ? "выстрела"
+                                                  : "выстрелов";
+    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(form);
+}
+
 QString status(QWidget* window) {
     return window->findChild<QLabel*>(QStringLiteral("status"))->text();
 }
@@ -175,7 +186,8 @@ private slots:
                 QCOMPARE(shown(&window, "enemy_field", c), kMiss);
         }
         QCOMPARE(window.game().phase(), Phase::Won);
-        QVERIFY2(status(&window).contains(QStringLiteral("Победа")), qPrintable(status(&window)));
+        QCOMPARE(status(&window), QStringLiteral("🏆 Победа! Весь флот противника потоплен за %1.")
+                                      .arg(shots_words(window.game().player_shots())));
         // Nothing more to shoot at.
         const int shots = window.game().player_shots();
         for (int c = 0; c < flotisa::kCells; ++c)
@@ -199,8 +211,9 @@ private slots:
             while (enemy.state(water) != CellState::Water) ++water;
             click(cell(&window, "enemy_field", name_of(water)));
         }
-        QVERIFY2(status(&window).contains(QStringLiteral("Поражение")),
-                 qPrintable(status(&window)));
+        QCOMPARE(status(&window),
+                 QStringLiteral("💀 Поражение: компьютер потопил весь ваш флот за %1.")
+                     .arg(shots_words(window.game().computer_shots())));
         // The computer's marks around each of the player's sunk ships.
         for (const flotisa::Ship& ship : own_ships) {
             for (int c : ship.cells()) QCOMPARE(shown(&window, "own_field", c), kSunk);

@@ -1,5 +1,7 @@
 #include "ui/flotisa_window.h"
 
+#include <tronvel/kit/number_text.h>
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -78,6 +80,13 @@ FieldWidget::Look look_of(CellState state) {
 
 QString cell_text(int cell) {
     return QString::fromStdString(flotisa::cell_name(cell));
+}
+
+// "21 выстрел", "52 выстрела", "20 выстрелов".
+QString shots_text(int shots) {
+    return QString::number(shots) + QLatin1Char(' ') +
+           tronvel::kit::plural(shots, QStringLiteral("выстрел"), QStringLiteral("выстрела"),
+                                QStringLiteral("выстрелов"));
 }
 
 QLabel* caption(const QString& text, QWidget* parent) {
@@ -223,8 +232,8 @@ void FlotisaWindow::enemy_cell_clicked(int index) {
     const QString words = QStringLiteral("Вы: %1 — %2").arg(cell_text(index), shot_words(*result));
     switch (game_.phase()) {
         case Phase::Won:
-            say(QStringLiteral("🏆 Победа! Весь флот противника потоплен за %1 выстрелов.")
-                    .arg(game_.player_shots()));
+            say(QStringLiteral("🏆 Победа! Весь флот противника потоплен за %1.")
+                    .arg(shots_text(game_.player_shots())));
             break;
         case Phase::ComputerTurn:
             say(words + QStringLiteral(". 🤖 Ходит компьютер…"));
@@ -244,8 +253,8 @@ void FlotisaWindow::computer_turn() {
                                   .arg(cell_text(result->cell), shot_words(*result));
         switch (game_.phase()) {
             case Phase::Lost:
-                say(QStringLiteral("💀 Поражение: компьютер потопил весь ваш флот за %1 выстрелов.")
-                        .arg(game_.computer_shots()));
+                say(QStringLiteral("💀 Поражение: компьютер потопил весь ваш флот за %1.")
+                        .arg(shots_text(game_.computer_shots())));
                 break;
             case Phase::ComputerTurn:
                 say(words + QStringLiteral(". Компьютер стреляет ещё…"));
