@@ -24,7 +24,8 @@ struct ParseResult {
 // integer, any other a real; NaN, Infinity and -Infinity are accepted; bytes
 // that are not UTF-8 are an error. An integer beyond 64 bits keeps its
 // digits as a big integer (see below). Duplicate keys keep the first key's
-// place and the last value.
+// place and the last value. A list of some hundred KiB and more is read in
+// parts on threads of their own; the result, or the error, is the same.
 ParseResult parse(const char* data, size_t size);
 inline ParseResult parse(const QByteArray& bytes) {
     return parse(bytes.constData(), static_cast<size_t>(bytes.size()));
