@@ -227,6 +227,8 @@ private slots:
     void load_survives_odd_records();
     void copy_before_saving_asks_to_calculate();
     void copy_puts_the_shells_message();
+    void copy_after_reopen_sends_the_reopened_record();
+    void stale_figures_are_never_sent();
     void ctrl_c_copies_unless_text_is_selected();
     void host_builder_is_probed();
     void export_writes_through_the_dialog_data();
@@ -425,7 +427,7 @@ void TestKitWindow::load_restores_fields() {
     QCOMPARE(f.form->extra->isEnabled(), use_extra);
     QCOMPARE(f.form->calculations, 1);  // shown again
     QVERIFY(f.history().empty());
-    QVERIFY(!f.window.last_saved());
+    QCOMPARE(f.window.last_saved(), record);  // the calculation on screen
     QCOMPARE(f.status(), QStringLiteral("📂 Открыт сохранённый расчёт от 14.03.2026 15:30"));
 }
 
@@ -487,7 +489,6 @@ void TestKitWindow::copy_puts_the_shells_message() {
     f.click("favorite_button");
     const Record second = f.window.last_saved();
     QVERIFY(first != second);
-    f.form->rate->setText(QStringLiteral("700"));  // edited, not saved: not what is copied
 
     test_support::BoxSeen box;
     auto answer = test_support::answer_box(&box);
@@ -501,6 +502,80 @@ void TestKitWindow::copy_puts_the_shells_message() {
     QCOMPARE(copied, tronvel::build_customer_message(*second));
     QVERIFY(copied.contains(QString::fromStdString(second->value("id", ""))));
     QVERIFY(copied.contains(QString::fromStdString(second->value("date", ""))));
+}
+
+// A re-opened record is the calculation on screen: copy sends its message,
+// not the one this window saved last.
+void TestKitWindow::copy_after_reopen_sends_the_reopened_record() {
+    Fixture f;
+    f.form->rate->setText(QStringLiteral("500"));
+    f.click("calculate_button");
+    const Record x = f.window.last_saved();
+    f.form->rate->setText(QStringLiteral("700"));
+    f.click("calculate_button");
+    QVERIFY(f.window.last_saved() != x);
+
+    f.window.load_calculation(x);
+    QCOMPARE(f.form->rate->text(), QStringLiteral("500"));
+    QCOMPARE(f.window.last_saved(), x);
+    test_support::BoxSeen box;
+    auto answer = test_support::answer_box(&box);
+    f.click("copy_button");
+    QCOMPARE(box.title, QStringLiteral("Готово"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), tronvel::build_customer_message(*x));
+    QCOMPARE(int(f.history().size()), 2);  // re-opening and copying save nothing
+}
+
+// After an edit the figures shown are stale: copy and export ask first and
+// never send them; agreeing recalculates and sends the new figures.
+void TestKitWindow::stale_figures_are_never_sent() {
+    Fixture f;
+    f.click("calculate_button");
+    const Record saved = f.window.last_saved();
+    f.form->rate->setText(QStringLiteral("700"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("прежнее"));
+    {
+        test_support::BoxSeen box;
+        auto answer = test_support::answer_box(&box, QMessageBox::No);
+        f.click("copy_button");
+        QVERIFY(box.seen);
+        QCOMPARE(box.title, QStringLiteral("Данные изменены"));
+        QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("прежнее"));
+        QCOMPARE(f.window.last_saved(), saved);
+    }
+    {
+        bool wrote = false;
+        f.window.set_save_file_dialog([&](QWidget*, const QString&, const QString&,
+                                          const QString&) {
+            wrote = true;
+            return QString();
+        });
+        test_support::BoxSeen box;
+        auto answer = test_support::answer_box(&box, QMessageBox::No);
+        f.click("export_button");
+        if (tronvel::kit::report_writer_available()) {
+            QCOMPARE(box.title, QStringLiteral("Данные изменены"));
+            QVERIFY(!wrote);
+        }
+    }
+    // Agreed: recalculated and saved, then its message copied.
+    QStringList titles;
+    QTimer answer_all;
+    connect(&answer_all, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        titles << box->windowTitle();
+        box->button(box->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok)->click();
+    });
+    answer_all.start(10);
+    f.click("copy_button");
+    QCOMPARE(titles, (QStringList{QStringLiteral("Данные изменены"), QStringLiteral("Готово")}));
+    QVERIFY(f.window.last_saved() != saved);
+    QCOMPARE((*f.window.last_saved())["params"]["rate"].get<double>(), 700.0);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             tronvel::build_customer_message(*f.window.last_saved()));
 }
 
 void TestKitWindow::ctrl_c_copies_unless_text_is_selected() {

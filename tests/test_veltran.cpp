@@ -145,6 +145,7 @@ private slots:
     void message_matches_the_window_data();
     void message_matches_the_window();
     void reopening_a_favourite_restores_every_field();
+    void copy_after_reopening_sends_the_reopened_calculation();
     void bad_entry_marked_and_nothing_saved_data();
     void bad_entry_marked_and_nothing_saved();
     void wrong_kinds_restore_defaults_data();
@@ -287,6 +288,41 @@ void TestVeltran::reopening_a_favourite_restores_every_field() {
     QVERIFY(s.calc->isVisible());
     QCOMPARE(int(s.history().size()), 1);  // re-opening saves nothing
     QCOMPARE(int(s.favourites().size()), 1);
+}
+
+// X at 500 ₽/t (a favourite), then Y at 700 ₽/t, then X re-opened from the favourites:
+// the clipboard gets X's message, as the window shows X.
+void TestVeltran::copy_after_reopening_sends_the_reopened_calculation() {
+    Shell s;
+    QVERIFY(s.ready());
+    s.fill(HELP_CARD);
+    s.fill({{"tariff_tkm", "false"}, {"tariff_hourly", "false"}, {"rate_ton", "500"}});
+    s.click("favorite_button");
+    s.set("rate_ton", QStringLiteral("700"));
+    s.click("calculate_button");  // Y: saved last, in the history only
+    QCOMPARE(int(s.favourites().size()), 1);
+    QCOMPARE(int(s.history().size()), 2);
+    const Record x = s.favourites().front();
+    QCOMPARE((*x)["params"]["rate_ton"].get<double>(), 500.0);
+
+    s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+    QListWidget* list = s.window->favorites_widget->favorites_list;
+    QCOMPARE(list->count(), 1);
+    const QPoint at = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_COMPARE(s.snapshot().value("rate_ton"), QStringLiteral("500"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("прежнее"));
+    test_support::BoxSeen box;
+    auto answer = test_support::answer_box(&box);
+    s.click("copy_button");
+    QTRY_VERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Готово"));
+    const QString copied = QGuiApplication::clipboard()->text();
+    QCOMPARE(copied, tronvel::build_customer_message(*x));
+    QVERIFY(copied.contains(QString::fromStdString((*x)["id"].get<std::string>())));
 }
 
 void TestVeltran::bad_entry_marked_and_nothing_saved_data() {

@@ -67,6 +67,10 @@ const QString CALCULATE_FIRST = QStringLiteral(
     "Сначала выполните расчёт: нажмите «🧮 "
     "Рассчитать».");
 
+const QString STALE_FIGURES = QStringLiteral(
+    "Данные изменены после расчёта: цифры на экране устарели.\n"
+    "Пересчитать сейчас?");
+
 }  // namespace
 
 CalculatorWindow::CalculatorWindow(QObject* host, const QString& display_name, CalculatorForm* form,
@@ -259,6 +263,7 @@ bool CalculatorWindow::save(bool favourite) {
 
         HistoryStore* store = history_store(host_);
         if (!store) {
+            last_saved_.reset();  // the figures shown were never saved
             set_status(
                 QStringLiteral(
                     "⚠️ Рассчитано, но не сохранено: история "
@@ -294,11 +299,20 @@ bool CalculatorWindow::save(bool favourite) {
     return false;
 }
 
+bool CalculatorWindow::figures_are_current() {
+    if (showing_result_) return true;
+    const auto answer = QMessageBox::question(this, QStringLiteral("Данные изменены"), STALE_FIGURES,
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    return answer == QMessageBox::Yes && calculate();
+}
+
 void CalculatorWindow::copy_to_max() {
     if (!last_saved_) {
         QMessageBox::information(this, QStringLiteral("Инфо"), CALCULATE_FIRST);
         return;
     }
+    // Never the figures of a calculation the screen no longer shows.
+    if (!figures_are_current()) return;
     const std::optional<QString> message = customer_message(host_, last_saved_);
     if (!message) return;
     QApplication::clipboard()->setText(*message);
@@ -319,6 +333,11 @@ void CalculatorWindow::export_report() {
     if (!report) {
         QMessageBox::information(this, QStringLiteral("Инфо"), CALCULATE_FIRST);
         return;
+    }
+    if (!showing_result_) {
+        if (!figures_are_current()) return;
+        report = form_->report();
+        if (!report) return;
     }
     QString folder = host_ ? host_->property("script_dir").toString() : QString();
     if (!folder.isEmpty() && QFileInfo(QDir(folder).filePath(QStringLiteral("exports"))).isDir())
@@ -346,6 +365,8 @@ void CalculatorWindow::export_report() {
 
 void CalculatorWindow::load_calculation(const tronvel::Record& record) {
     try {
+        // Whatever was saved before is not what this window shows any more.
+        last_saved_.reset();
         form_->reset_fields();
         if (record && record->is_object()) {
             auto params = record->find("params");
@@ -355,6 +376,7 @@ void CalculatorWindow::load_calculation(const tronvel::Record& record) {
         if (update_errors()) {
             form_->calculate();  // shown, not saved
             showing_result_ = true;
+            last_saved_ = record;  // copy sends the re-opened record's own message
             const QString date = text_field(record, "date");
             set_status(date.isEmpty() ? QStringLiteral("📂 Открыт сохранённый расчёт")
                                       : QStringLiteral("📂 Открыт сохранённый расчёт от ") + date,

@@ -29,8 +29,9 @@ public:
     CalculatorForm* form() const { return form_; }
     QString display_name() const { return display_name_; }
 
-    // The record this window saved last, as the store holds it (with its
-    // `id` and `date`); null before the first save.
+    // The calculation on screen: the record this window saved last, as the
+    // store holds it (with its `id` and `date`), or the record re-opened;
+    // null before either.
     Record last_saved() const { return last_saved_; }
 
     // Asks where to save the workbook, like QFileDialog::getSaveFileName
@@ -49,7 +50,8 @@ public slots:
     bool calculate();
     // "⭐ В избранное": the same, then makes it a favourite.
     bool add_to_favorites();
-    // "📋 Копировать в Max" and Ctrl+C: the shell's message of last_saved().
+    // "📋 Копировать в Max" and Ctrl+C: the shell's message of last_saved();
+    // after an edit, offers to recalculate first.
     void copy_to_max();
     // "📊 Экспорт в Excel": the form's report of the last calculation.
     void export_report();
@@ -59,6 +61,9 @@ protected:
 
 private:
     bool save(bool favourite);
+    // True when the figures shown are those of the fields; after an edit,
+    // offers to recalculate and is true only when that succeeded.
+    bool figures_are_current();
     // Shows what is wrong under the form; true when nothing is.
     bool update_errors();
     void set_status(const QString& text, const QString& colour);
