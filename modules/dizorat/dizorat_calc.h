@@ -33,14 +33,26 @@ enum class Verdict { Overspend, Saving, Norm };
 
 QString verdict_text(Verdict verdict);  // "перерасход", "экономия", "в норме"
 
-struct Deviation {
-    double consumption = 0.0;  // actual − norm, l/100 km
-    // Litres over (+) or under (−) what the norm allows for the distance
-    // actually driven.
-    double liters = 0.0;
-    // Those litres at the actual price, or at the forecast price when the
-    // actual one is unknown.
-    double money = 0.0;
+// One row of the comparison as the window and the workbook show it, each
+// figure already rounded to what is shown (one decimal for litres and
+// l/100 km, the kopeck for money), so that a row always reads
+// deviation = fact − norm to the last digit shown.
+struct Row {
+    double forecast = 0.0;   // as planned, for the forecast's distance
+    double norm = 0.0;       // the norm for the distance actually driven
+    double fact = 0.0;       // what the receipts say
+    double deviation = 0.0;  // fact − norm
+};
+
+struct Comparison {
+    Row consumption;  // l/100 km
+    Row liters;
+    // At the fact's price; while that is unknown, the fact's litres and the
+    // norm are both valued at the forecast's price (`estimated`).
+    Row money;
+    bool estimated = false;
+    // Decided by the litres as shown: a deviation that shows as 0.0 l is
+    // "в норме".
     Verdict verdict = Verdict::Norm;
 };
 
@@ -49,7 +61,8 @@ struct Result {
     QString error;
     Forecast forecast;
     Fact fact;
-    Deviation deviation;
+    double norm_distance = 0.0;  // km actually driven
+    Comparison rows;
 };
 
 // An actual distance of 0 is refused: there is no consumption to speak of.

@@ -35,6 +35,19 @@ QString signed_text(double value, int decimals, bool money) {
     return (value > 0 ? QStringLiteral("+") : QStringLiteral("−")) + digits;
 }
 
+// The column the deviation is taken from: the norm for the distance driven.
+QString norm_header(double distance) {
+    return QStringLiteral("Норма на %1 км").arg(tronvel::kit::field_text(distance));
+}
+
+QString unit_text(double value, int decimals, const char* unit) {
+    return format_fixed(value, decimals) + QString::fromUtf8(unit);
+}
+
+QString money_text(double value) {
+    return format_money(value) + QStringLiteral(" ₽");
+}
+
 }  // namespace
 
 DizoratForm::DizoratForm(QWidget* parent) : CalculatorForm(parent) {
@@ -76,10 +89,11 @@ DizoratForm::DizoratForm(QWidget* parent) : CalculatorForm(parent) {
     fact->addRow(hint);
 
     auto* out = new QVBoxLayout(results());
-    table_ = tronvel::kit::results_table(3,
-                                         {QStringLiteral("Показатель"), QStringLiteral("Прогноз"),
-                                          QStringLiteral("Факт"), QStringLiteral("Отклонение")},
-                                         QStringLiteral("Прогноз и факт"), results());
+    table_ = tronvel::kit::results_table(
+        3,
+        {QStringLiteral("Показатель"), QStringLiteral("Прогноз"), norm_header(0),
+         QStringLiteral("Факт"), QStringLiteral("Отклонение")},
+        QStringLiteral("Прогноз и факт"), results());
     const QStringList names{QStringLiteral("Расход"), QStringLiteral("Топливо"),
                             QStringLiteral("Стоимость")};
     for (int r = 0; r < names.size(); ++r) table_->setItem(r, 0, new QTableWidgetItem(names[r]));
@@ -121,18 +135,18 @@ tronvel::kit::Calculation DizoratForm::calculate() {
     if (!last_.ok) return calc;
 
     using tronvel::kit::json_number;
-    const dizorat::Deviation& d = last_.deviation;
-    const QString verdict = dizorat::verdict_text(d.verdict);
+    const dizorat::Comparison& c = last_.rows;
+    const QString verdict = dizorat::verdict_text(c.verdict);
     calc.description = QStringLiteral("Прогноз %1 л на %2 км, факт %3 л на %4 км")
                            .arg(format_fixed(last_.forecast.liters, 1),
                                 QString::fromStdString(json_number(last_forecast_.distance).dump()),
                                 QString::fromStdString(json_number(last_fact_.liters).dump()),
                                 QString::fromStdString(json_number(last_fact_.distance).dump()));
-    calc.result =
-        d.verdict == dizorat::Verdict::Norm
-            ? QStringLiteral("В норме")
-            : QStringLiteral("%1 л, %2 ₽ (%3)")
-                  .arg(signed_text(d.liters, 1, false), signed_text(d.money, 2, true), verdict);
+    calc.result = c.verdict == dizorat::Verdict::Norm
+                      ? QStringLiteral("В норме")
+                      : QStringLiteral("%1 л, %2 ₽ (%3)")
+                            .arg(signed_text(c.liters.deviation, 1, false),
+                                 signed_text(c.money.deviation, 2, true), verdict);
     calc.params = {
         {dk::forecast,
          {{dk::distance, json_number(last_forecast_.distance)},
@@ -146,10 +160,16 @@ tronvel::kit::Calculation DizoratForm::calculate() {
           {dk::actual_consumption, last_.fact.actual_consumption},
           {dk::price, json_number(last_fact_.price)},
           {dk::cost, last_.fact.cost}}},
+        // The comparison as the window shows it: against the norm for the
+        // distance driven, each figure as shown.
+        {"norm",
+         {{"distance", json_number(last_fact_.distance)},
+          {"liters", c.liters.norm},
+          {"cost", c.money.norm}}},
         {"deviation",
-         {{"consumption", d.consumption},
-          {"liters", d.liters},
-          {"money", d.money},
+         {{"consumption", c.consumption.deviation},
+          {"liters", c.liters.deviation},
+          {"money", c.money.deviation},
           {"verdict", verdict.toStdString()}}},
     };
     return calc;
@@ -168,41 +188,52 @@ void DizoratForm::show(const dizorat::Result& r) {
             QStringLiteral("font-size: 14pt; font-weight: bold; padding: 8px; color: #C41E3A;"));
         return;
     }
-    const dizorat::Deviation& d = r.deviation;
-    const QColor colour = d.verdict == dizorat::Verdict::Overspend ? kOverColour
-                          : d.verdict == dizorat::Verdict::Saving
+    const dizorat::Comparison& c = r.rows;
+    const bool norm = c.verdict == dizorat::Verdict::Norm;
+    const QColor colour = c.verdict == dizorat::Verdict::Overspend ? kOverColour
+                          : c.verdict == dizorat::Verdict::Saving
                               ? kSavingColour
                               : QColor(QStringLiteral("#1a2a3a"));
-    const QString verdict = dizorat::verdict_text(d.verdict);
-    set(0, 1, format_fixed(last_forecast_.consumption, 1) + QStringLiteral(" л/100км"));
-    set(0, 2, format_fixed(r.fact.actual_consumption, 1) + QStringLiteral(" л/100км"));
-    set(0, 3, signed_text(d.consumption, 1, false) + QStringLiteral(" л/100км"), colour);
-    // Litres: the norm for the distance actually driven beside what was used.
-    set(1, 1, format_fixed(r.forecast.liters, 1) + QStringLiteral(" л"));
-    set(1, 2, format_fixed(last_fact_.liters, 1) + QStringLiteral(" л"));
-    set(1, 3,
-        signed_text(d.liters, 1, false) + QStringLiteral(" л (") + verdict + QStringLiteral(")"),
+    const QString verdict = dizorat::verdict_text(c.verdict);
+    table_->horizontalHeaderItem(2)->setText(norm_header(r.norm_distance));
+    // Each row reads Факт − Норма: the deviation column is the difference of
+    // the two figures beside it, as shown.
+    set(0, 1, unit_text(c.consumption.forecast, 1, " л/100км"));
+    set(0, 2, unit_text(c.consumption.norm, 1, " л/100км"));
+    set(0, 3, unit_text(c.consumption.fact, 1, " л/100км"));
+    set(0, 4, signed_text(c.consumption.deviation, 1, false) + QStringLiteral(" л/100км"),
+        norm ? QColor() : colour);
+    set(1, 1, unit_text(c.liters.forecast, 1, " л"));
+    set(1, 2, unit_text(c.liters.norm, 1, " л"));
+    set(1, 3, unit_text(c.liters.fact, 1, " л"));
+    set(1, 4,
+        signed_text(c.liters.deviation, 1, false) + QStringLiteral(" л (") + verdict +
+            QStringLiteral(")"),
         colour);
-    set(2, 1, format_money(r.forecast.cost) + QStringLiteral(" ₽"));
-    set(2, 2,
-        last_fact_.price > 0 ? format_money(r.fact.cost) + QStringLiteral(" ₽")
-                             : QStringLiteral("цена неизвестна"));
-    set(2, 3, signed_text(d.money, 2, true) + QStringLiteral(" ₽"), colour);
+    set(2, 1, money_text(c.money.forecast));
+    set(2, 2, money_text(c.money.norm));
+    set(2, 3,
+        c.estimated ? money_text(c.money.fact) + QStringLiteral(" (по цене прогноза)")
+                    : money_text(c.money.fact));
+    set(2, 4, signed_text(c.money.deviation, 2, true) + QStringLiteral(" ₽"),
+        norm ? QColor() : colour);
     tronvel::kit::fit_table_height(table_);
     tronvel::kit::fit_table_width(table_);
 
     QString text;
-    if (d.verdict == dizorat::Verdict::Norm) {
+    if (norm) {
         text = QStringLiteral("✅ Расход в норме");
     } else {
-        text = QStringLiteral("%1 %2: %3 л/100км, %4 л, %5 ₽")
-                   .arg(d.verdict == dizorat::Verdict::Overspend ? QStringLiteral("🔴")
+        text = QStringLiteral("%1 %2 к норме на %3 км: %4 л/100км, %5 л, %6 ₽")
+                   .arg(c.verdict == dizorat::Verdict::Overspend ? QStringLiteral("🔴")
                                                                  : QStringLiteral("🟢"),
-                        d.verdict == dizorat::Verdict::Overspend ? QStringLiteral("Перерасход")
+                        c.verdict == dizorat::Verdict::Overspend ? QStringLiteral("Перерасход")
                                                                  : QStringLiteral("Экономия"),
-                        signed_text(d.consumption, 1, false), signed_text(d.liters, 1, false),
-                        signed_text(d.money, 2, true));
-        if (last_fact_.price <= 0) text += QStringLiteral(" (по цене прогноза)");
+                        tronvel::kit::field_text(r.norm_distance),
+                        signed_text(c.consumption.deviation, 1, false),
+                        signed_text(c.liters.deviation, 1, false),
+                        signed_text(c.money.deviation, 2, true));
+        if (c.estimated) text += QStringLiteral(" (по цене прогноза)");
     }
     verdict_->setText(text);
     verdict_->setStyleSheet(
@@ -230,7 +261,7 @@ void DizoratForm::restore(const tronvel::Json& params) {
 
 std::optional<tronvel::kit::Report> DizoratForm::report() const {
     if (!last_.ok) return std::nullopt;
-    const dizorat::Deviation& d = last_.deviation;
+    const dizorat::Comparison& c = last_.rows;
     tronvel::kit::Report r;
     r.title = QString::fromUtf8(tronvel::names::dizorat) + QStringLiteral(" — прогноз и факт");
     r.inputs = {{QStringLiteral("Прогноз: расстояние, км"), last_forecast_.distance},
@@ -242,20 +273,24 @@ std::optional<tronvel::kit::Report> DizoratForm::report() const {
                  last_fact_.price > 0 ? tronvel::kit::ReportValue(last_fact_.price)
                                       : tronvel::kit::ReportValue("неизвестна")}};
     r.columns = QStringList{QStringLiteral("Показатель"), QStringLiteral("Прогноз"),
-                            QStringLiteral("Факт"), QStringLiteral("Отклонение")};
+                            norm_header(last_.norm_distance), QStringLiteral("Факт"),
+                            QStringLiteral("Отклонение")};
     r.column_formats = QStringList{QString(), QStringLiteral("0.0"), QStringLiteral("0.0"),
-                                   QStringLiteral("+0.0;-0.0;0.0")};
-    r.rows = {{QStringLiteral("Расход, л/100 км"), last_forecast_.consumption,
-               last_.fact.actual_consumption, d.consumption},
-              {QStringLiteral("Топливо, л"), last_.forecast.liters, last_fact_.liters, d.liters},
-              {QStringLiteral("Стоимость, ₽"), last_.forecast.cost,
-               last_fact_.price > 0 ? tronvel::kit::ReportValue(last_.fact.cost)
-                                    : tronvel::kit::ReportValue("—"),
-               d.money}};
-    if (d.verdict == dizorat::Verdict::Overspend) r.worst_row = 2;
-    if (d.verdict == dizorat::Verdict::Saving) r.best_row = 2;
-    r.note = d.verdict == dizorat::Verdict::Norm
-                 ? QStringLiteral("Расход в норме")
-                 : QStringLiteral("Итог: ") + dizorat::verdict_text(d.verdict);
+                                   QStringLiteral("0.0"), QStringLiteral("+0.0;-0.0;0.0")};
+    r.rows = {
+        {QStringLiteral("Расход, л/100 км"), c.consumption.forecast, c.consumption.norm,
+         c.consumption.fact, c.consumption.deviation},
+        {QStringLiteral("Топливо, л"), c.liters.forecast, c.liters.norm, c.liters.fact,
+         c.liters.deviation},
+        {c.estimated ? QStringLiteral("Стоимость, ₽ (по цене прогноза)")
+                     : QStringLiteral("Стоимость, ₽"),
+         c.money.forecast, c.money.norm, c.money.fact, c.money.deviation}};
+    if (c.verdict == dizorat::Verdict::Overspend) r.worst_row = 1;
+    if (c.verdict == dizorat::Verdict::Saving) r.best_row = 1;
+    r.note = QStringLiteral("Отклонение = факт − норма на %1 км. ")
+                 .arg(tronvel::kit::field_text(last_.norm_distance)) +
+             (c.verdict == dizorat::Verdict::Norm
+                  ? QStringLiteral("Расход в норме")
+                  : QStringLiteral("Итог: ") + dizorat::verdict_text(c.verdict));
     return r;
 }

@@ -2,6 +2,7 @@
 // each as a PNG: snap_calculators <folder>
 #include <tronvel/kit/calculator_window.h>
 #include <tronvel/kit/number_field.h>
+#include <tronvel/kit/report.h>
 
 #include <QApplication>
 #include <QDir>
@@ -46,7 +47,18 @@ int main(int argc, char** argv) {
     set_field(tarisvel_form, QStringLiteral("Пункт Б"), QStringLiteral("Арти"));
     snap(tarisvel, out + QStringLiteral("/tarisvel.png"));
 
-    tronvel::kit::CalculatorWindow dizorat(nullptr, QStringLiteral("⛽ Дизорат"), new DizoratForm);
+    // The defaults are the help card's example; then 200 l on 600 km of a
+    // 1000 km plan, the norm column apart from the forecast.
+    auto* dizorat_form = new DizoratForm;
+    tronvel::kit::CalculatorWindow dizorat(nullptr, QStringLiteral("⛽ Дизорат"), dizorat_form);
     snap(dizorat, out + QStringLiteral("/dizorat.png"));
+    set_field(dizorat_form, QStringLiteral("Расстояние (прогноз)"), QStringLiteral("1000"));
+    set_field(dizorat_form, QStringLiteral("Израсходовано"), QStringLiteral("200"));
+    set_field(dizorat_form, QStringLiteral("Пробег (факт)"), QStringLiteral("600"));
+    snap(dizorat, out + QStringLiteral("/dizorat_600.png"));
+    // Its workbook beside the picture, to be read in a spreadsheet program.
+    QString error;
+    if (const auto report = dizorat_form->report())
+        tronvel::kit::write_report(*report, out + QStringLiteral("/dizorat_600.xlsx"), &error);
     return 0;
 }
