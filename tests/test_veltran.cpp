@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QtTest>
 
 #include "history/customer_message.h"
@@ -153,6 +154,8 @@ private slots:
     void record_with_only_the_message_keys();
     void flags_read_as_the_message_reads_them_data();
     void flags_read_as_the_message_reads_them();
+    void rate_of_zero_is_no_tariff_data();
+    void rate_of_zero_is_no_tariff();
     void workbook_of_the_help_card();
 };
 
@@ -339,7 +342,8 @@ void TestVeltran::bad_entry_marked_and_nothing_saved() {
     QFETCH(QString, entry);
     Shell s;
     QVERIFY(s.ready());
-    s.fill({{"with_base", "true"}, {"unit", "кубы"}});  // every field counts
+    // Every field counts, and one tariff has a rate to count with.
+    s.fill({{"with_base", "true"}, {"unit", "кубы"}, {"rate_ton", "500"}});
     s.set(field, entry);
     auto* edit = qobject_cast<QLineEdit*>(s.input(field));
     QVERIFY(edit->styleSheet().contains(QStringLiteral("#dc3545")));
@@ -449,6 +453,65 @@ void TestVeltran::record_with_only_the_message_keys() {
     QVERIFY(s.label("summary").contains(QStringLiteral("45.0 т")));
     QVERIFY(tronvel::build_customer_message(*record).contains(QStringLiteral(", 45.0 т (3 рейс)")));
     QVERIFY(s.history().empty());
+}
+
+void TestVeltran::rate_of_zero_is_no_tariff_data() {
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<QStringList>("columns");  // the tariffs shown
+    QTest::addColumn<QString>("error");        // under the form; nothing saved when set
+    QTest::newRow("one of three at 0")
+        << Entries{{"rate_ton", "500"}, {"rate_tkm", "0"}, {"rate_hourly", "1000"}}
+        << QStringList{"За тонну", "🏆 Почасовая"} << QString();
+    QTest::newRow("all ticked at 0") << Entries{} << QStringList{}
+                                     << "⚠️ Укажите ставку больше 0 хотя бы для одного "
+                                        "выбранного тарифа";
+    QTest::newRow("the only ticked one at 0")
+        << Entries{{"rate_ton", "500"}, {"tariff_ton", "false"}, {"tariff_tkm", "false"}}
+        << QStringList{}
+        << "⚠️ Укажите ставку больше 0 хотя бы для одного выбранного "
+           "тарифа";
+    QTest::newRow("none ticked") << Entries{{"tariff_ton", "false"},
+                                            {"tariff_tkm", "false"},
+                                            {"tariff_hourly", "false"}}
+                                 << QStringList{}
+                                 << "⚠️ Выберите хотя бы один тариф";
+}
+
+// A rate of 0 is no tariff, as in the tariff comparison: a ticked tariff at
+// 0 is unticked when calculating, and the saved flags say so.
+void TestVeltran::rate_of_zero_is_no_tariff() {
+    QFETCH(Entries, entries);
+    QFETCH(QStringList, columns);
+    QFETCH(QString, error);
+    Shell s;
+    QVERIFY(s.ready());
+    s.fill(HELP_CARD);
+    s.fill({{"rate_ton", "0"}, {"rate_tkm", "0"}, {"rate_hourly", "0"}});
+    s.fill(entries);
+    QCOMPARE(s.label("errors_label"), error);
+    s.click("calculate_button");
+    if (!error.isEmpty()) {
+        QVERIFY(s.history().empty());
+        return;
+    }
+    QCOMPARE(int(s.history().size()), 1);
+    const Json& params = (*s.history().front())["params"];
+    auto* table = s.calc->findChild<QTableWidget*>(QStringLiteral("tariff_table"));
+    QStringList shown;
+    for (int c = 0; c < table->columnCount(); ++c) shown << table->horizontalHeaderItem(c)->text();
+    QCOMPARE(shown, columns);
+    for (int r = 0; r < table->rowCount(); ++r)
+        for (int c = 0; c < table->columnCount(); ++c)
+            QVERIFY(!table->item(r, c)->text().contains(QStringLiteral("Убыток")));
+    const char* keys[] = {"tariff_ton", "tariff_tkm", "tariff_hourly"};
+    const char* rates[] = {"rate_ton", "rate_tkm", "rate_hourly"};
+    for (int i = 0; i < 3; ++i) {
+        const bool counted = params[rates[i]].get<double>() > 0;
+        QCOMPARE(params[keys[i]].get<bool>(), counted);
+        QCOMPARE(s.snapshot().value(QLatin1String(keys[i])),
+                 counted ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    QVERIFY(s.label("errors_label").isEmpty());
 }
 
 // The module's own workbook: one row per tariff, the best filled green and

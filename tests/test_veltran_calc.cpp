@@ -18,6 +18,8 @@ struct Expected {
     double pay_fixed, profit_fixed[3], margin_fixed[3];
     bool loses[3];
     int best, most_expensive;
+    // Ticked at a rate of 0: no tariff, as in the tariff comparison.
+    bool zero_rate[3] = {false, false, false};
 };
 
 }  // namespace
@@ -203,8 +205,8 @@ void TestVeltranCalc::calculate_data() {
                                                            2};
 
     // 10 t × 100 = 1000 and 10 h × 100 = 1000: the earlier tariff wins both
-    // picks. The per-t·km tariff is on at rate 0: revenue 0, profit 0, a
-    // margin of 0 rather than a division by zero, and no loss.
+    // picks. The per-t·km tariff is ticked at rate 0: it does not count (no
+    // column, no "🔴 Убыток 0.0%").
     TripInput tie;
     tie.distance_ab = 10;
     tie.volume = 10;
@@ -227,7 +229,8 @@ void TestVeltranCalc::calculate_data() {
                                                                     {100, 0, 100},
                                                                     {false, false, false},
                                                                     0,
-                                                                    0};
+                                                                    0,
+                                                                    {false, true, false}};
 
     // 20 t × 700 km × 3.5 = 49 000, not 49: no division by 1000.
     TripInput tkm;
@@ -281,6 +284,27 @@ void TestVeltranCalc::calculate_data() {
                     1,
                     1};
 
+    TripInput only_zero = help_card_example();
+    only_zero.tariff_on[0] = only_zero.tariff_on[1] = false;
+    only_zero.rate_hourly = 0;
+    QTest::newRow("the only tariff at rate 0") << only_zero
+                                               << Expected{75,
+                                                           900,
+                                                           270,
+                                                           16740,
+                                                           3000,
+                                                           {0, 0, 0},
+                                                           {0, 0, 0},
+                                                           {0, 0, 0},
+                                                           {0, 0, 0},
+                                                           0,
+                                                           {0, 0, 0},
+                                                           {0, 0, 0},
+                                                           {false, false, false},
+                                                           -1,
+                                                           -1,
+                                                           {false, false, true}};
+
     TripInput none = help_card_example();
     none.tariff_on[0] = none.tariff_on[1] = none.tariff_on[2] = false;
     QTest::newRow("no tariff on") << none
@@ -314,7 +338,7 @@ void TestVeltranCalc::calculate() {
     for (int i = 0; i < veltran::TARIFF_COUNT; ++i) {
         const auto& t = r.tariffs[i];
         const QByteArray at = veltran::tariff_name(t.tariff);
-        QVERIFY2(t.enabled == in.tariff_on[i], at);
+        QVERIFY2(t.enabled == (in.tariff_on[i] && !out.zero_rate[i]), at);
         QVERIFY2(qFuzzyCompare(1 + t.revenue, 1 + out.revenue[i]), at);
         if (!t.enabled) continue;
         QVERIFY2(qFuzzyCompare(1 + t.percent.pay, 1 + out.pay_percent[i]), at);

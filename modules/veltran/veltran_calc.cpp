@@ -47,12 +47,14 @@ TripResult calculate(const TripInput& in) {
         r.tonnes_total * in.distance_ab * in.rate_tkm,
         in.hours * in.rate_hourly,
     };
+    const double rates[TARIFF_COUNT] = {in.rate_ton, in.rate_tkm, in.rate_hourly};
     const double costs = r.fuel_cost + r.allowance;
     const double fixed_pay = in.driver_per_trip * in.trip_count;
     for (int i = 0; i < TARIFF_COUNT; ++i) {
         TariffResult& t = r.tariffs[i];
         t.tariff = static_cast<Tariff>(i);
-        t.enabled = in.tariff_on[i];
+        // A rate of 0 is no tariff, as in the tariff comparison.
+        t.enabled = in.tariff_on[i] && rates[i] > 0;
         if (!t.enabled) continue;
         t.revenue = revenue[i];
         t.percent = payout(t.revenue, costs, t.revenue * in.driver_percent / 100.0);

@@ -28,6 +28,7 @@ struct TripInput {
     double fuel_rate = 0;   // l/100 km
     double fuel_price = 0;  // ₽/l
 
+    // A tariff counts when it is on and its rate is above 0.
     bool tariff_on[TARIFF_COUNT] = {false, false, false};
     double rate_ton = 0;     // ₽/t
     double rate_tkm = 0;     // ₽/(t·km), no division by 1000

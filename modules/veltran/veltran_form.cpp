@@ -174,6 +174,14 @@ VeltranForm::VeltranForm(QWidget* parent) : CalculatorForm(parent) {
     grid->addWidget(rate_hourly_, 3, 1);
     grid->addWidget(unit("₽/ч"), 3, 2);
     grid->setColumnStretch(1, 1);
+    // The same rule as in the tariff comparison: a rate of 0 is no tariff.
+    auto* zero_rate = new QLabel(
+        QStringLiteral("Ставка 0 — тариф не учитывается: при расчёте его галочка снимается."),
+        tariffs);
+    zero_rate->setObjectName(QStringLiteral("zero_rate_hint"));
+    zero_rate->setWordWrap(true);
+    zero_rate->setStyleSheet(QStringLiteral("color: #666; font-size: 9pt;"));
+    grid->addWidget(zero_rate, 4, 0, 1, 3);
     layout->addWidget(tariffs);
 
     QGroupBox* driver = group(QStringLiteral("👷 Водитель и суточные"), &form, this);
@@ -301,9 +309,16 @@ void VeltranForm::material_chosen() {
 }
 
 QStringList VeltranForm::form_errors() const {
-    for (const QCheckBox* box : tariff_on_)
-        if (box->isChecked()) return {};
-    return {QStringLiteral("Выберите хотя бы один тариф")};
+    bool ticked = false;
+    const NumberField* rates[TARIFF_COUNT] = {rate_ton_, rate_tkm_, rate_hourly_};
+    for (int i = 0; i < TARIFF_COUNT; ++i) {
+        if (!tariff_on_[i]->isChecked()) continue;
+        ticked = true;
+        // A wrong rate speaks for itself.
+        if (!rates[i]->value() || *rates[i]->value() > 0) return {};
+    }
+    if (!ticked) return {QStringLiteral("Выберите хотя бы один тариф")};
+    return {QStringLiteral("Укажите ставку больше 0 хотя бы для одного выбранного тарифа")};
 }
 
 TripInput VeltranForm::input() const {
@@ -332,6 +347,12 @@ TripInput VeltranForm::input() const {
 }
 
 tronvel::kit::Calculation VeltranForm::calculate() {
+    // A tariff ticked at a rate of 0 does not count: untick it, so that the
+    // form, the record and the customer message say the same.
+    const NumberField* rates[TARIFF_COUNT] = {rate_ton_, rate_tkm_, rate_hourly_};
+    for (int i = 0; i < TARIFF_COUNT; ++i)
+        if (tariff_on_[i]->isChecked() && rates[i]->value() == 0.0)
+            tariff_on_[i]->setChecked(false);
     const TripInput in = input();
     const TripResult r = veltran::calculate(in);
     const QString a = point_a_->text().trimmed();

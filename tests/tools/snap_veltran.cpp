@@ -1,7 +1,8 @@
 // Opens "🚛 Вельтран" from the build's modules folder in the real shell,
 // fills in the help card's example, computes, and shows the window; with a
 // file name, also saves the window's own picture there.
-//   snap_veltran [OUT.png] [tonnes|cubic|loss|favourite]
+//   snap_veltran [OUT.png] [tonnes|cubic|loss|zero|favourite]
+// "zero" sets the per-t·km rate to 0.
 // "favourite" saves it as a favourite and pictures the main window.
 #include <QApplication>
 #include <QCheckBox>
@@ -59,6 +60,8 @@ int main(int argc, char* argv[]) {
         material->setCurrentIndex(5);
         QMetaObject::invokeMethod(material, "activated", Q_ARG(int, 5));
         set("volume", QStringLiteral("17"));
+    } else if (variant == QLatin1String("zero")) {
+        set("rate_tkm", QStringLiteral("0"));
     } else if (variant == QLatin1String("loss")) {
         set("rate_ton", QStringLiteral("200"));
         set("volume", QStringLiteral("-5"));
