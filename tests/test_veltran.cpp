@@ -33,10 +33,11 @@ namespace {
 
 using Entries = QList<QPair<QString, QString>>;
 
-const QStringList NUMBER_FIELDS = {
-    "distance_ab", "trip_count",     "base_a",       "b_base",   "b_a",       "volume",
-    "density",     "fuel_rate",      "fuel_price",   "rate_ton", "rate_tkm",  "hours",
-    "rate_hourly", "driver_percent", "driver_fixed", "days",     "daily_rate"};
+const QStringList NUMBER_FIELDS = {"distance_ab", "trip_count",     "base_a",       "b_base",
+                                   "b_a",         "volume",         "density",      "fuel_rate",
+                                   "fuel_price",  "rate_ton",       "rate_tkm",     "hours",
+                                   "rate_hourly", "driver_percent", "driver_fixed", "days",
+                                   "daily_rate",  "vat_percent",    "toll_km",      "toll_rate"};
 
 // The help card's example: crushed stone, 75 t in 3 trips, quarry → Арти,
 // the base in Красноуфимск.
@@ -156,7 +157,9 @@ private slots:
     void flags_read_as_the_message_reads_them();
     void rate_of_zero_is_no_tariff_data();
     void rate_of_zero_is_no_tariff();
+    void vat_toll_and_empty_running();
     void workbook_of_the_help_card();
+    void workbook_holds_every_input();
 };
 
 void TestVeltran::message_matches_the_window_data() {
@@ -257,13 +260,17 @@ void TestVeltran::reopening_a_favourite_restores_every_field() {
             {"density", "0,45"},
             {"volume", "40"},
             {"tariff_tkm", "false"},
-            {"b_a", "120,5"}});
+            {"b_a", "120,5"},
+            {"vat_on", "true"},
+            {"vat_percent", "10"},
+            {"toll_km", "300"},
+            {"toll_rate", "3,5"}});
     s.click("favorite_button");
     QCOMPARE(int(s.favourites().size()), 1);
     const QMap<QString, QString> saved = s.snapshot();
     QCOMPARE(saved.value("material"), QStringLiteral("Керамзит — 0,45 т/м³"));
-    // 17 numbers, 3 texts, 4 ticks and 2 choices: every input is compared.
-    QCOMPARE(saved.size(), 26);
+    // 20 numbers, 3 texts, 5 ticks and 2 choices: every input is compared.
+    QCOMPARE(saved.size(), 30);
 
     for (const QString& name : NUMBER_FIELDS) s.set(name, QStringLiteral("7"));
     s.fill({{"point_a", "Тагил"},
@@ -273,7 +280,8 @@ void TestVeltran::reopening_a_favourite_restores_every_field() {
             {"unit", "тонны"},
             {"material", ""},
             {"tariff_tkm", "true"},
-            {"tariff_ton", "false"}});
+            {"tariff_ton", "false"},
+            {"vat_on", "false"}});
     QVERIFY(s.snapshot() != saved);
 
     s.window->show();
@@ -343,7 +351,7 @@ void TestVeltran::bad_entry_marked_and_nothing_saved() {
     Shell s;
     QVERIFY(s.ready());
     // Every field counts, and one tariff has a rate to count with.
-    s.fill({{"with_base", "true"}, {"unit", "кубы"}, {"rate_ton", "500"}});
+    s.fill({{"with_base", "true"}, {"unit", "кубы"}, {"vat_on", "true"}, {"rate_ton", "500"}});
     s.set(field, entry);
     auto* edit = qobject_cast<QLineEdit*>(s.input(field));
     QVERIFY(edit->styleSheet().contains(QStringLiteral("#dc3545")));
@@ -462,13 +470,15 @@ void TestVeltran::rate_of_zero_is_no_tariff_data() {
     QTest::newRow("one of three at 0")
         << Entries{{"rate_ton", "500"}, {"rate_tkm", "0"}, {"rate_hourly", "1000"}}
         << QStringList{"За тонну", "🏆 Почасовая"} << QString();
-    QTest::newRow("all ticked at 0") << Entries{} << QStringList{}
-                                     << "⚠️ Укажите ставку больше 0 хотя бы для одного "
-                                        "выбранного тарифа";
+    QTest::newRow("all ticked at 0")
+        << Entries{} << QStringList{}
+        << "⚠️ Укажите ставку больше 0 хотя бы для одного "
+           "выбранного тарифа";
     QTest::newRow("the only ticked one at 0")
         << Entries{{"rate_ton", "500"}, {"tariff_ton", "false"}, {"tariff_tkm", "false"}}
         << QStringList{}
-        << "⚠️ Укажите ставку больше 0 хотя бы для одного выбранного "
+        << "⚠️ Укажите ставку больше 0 хотя бы для одного "
+           "выбранного "
            "тарифа";
     QTest::newRow("none ticked") << Entries{{"tariff_ton", "false"},
                                             {"tariff_tkm", "false"},
@@ -512,6 +522,62 @@ void TestVeltran::rate_of_zero_is_no_tariff() {
                  counted ? QStringLiteral("true") : QStringLiteral("false"));
     }
     QVERIFY(s.label("errors_label").isEmpty());
+}
+
+// VAT, the toll, the price per km and per trip and the empty running, in the
+// window and under the module's own keys; the message keeps its meaning.
+void TestVeltran::vat_toll_and_empty_running() {
+    Shell s;
+    QVERIFY(s.ready());
+    s.fill(HELP_CARD);
+    s.fill({{"vat_on", "true"}, {"toll_km", "300"}, {"toll_rate", "3"}});
+    s.click("calculate_button");
+    QCOMPARE(int(s.history().size()), 1);
+
+    QCOMPARE(s.label("price_line"), QStringLiteral("💰 Стоимость для заказчика: <b>207,000.00 "
+                                                   "₽</b> (Почасовая) · с НДС "
+                                                   "20%: <b>248,400.00 ₽</b>"));
+    const QString summary = s.label("summary");
+    QVERIFY2(summary.contains(QStringLiteral("🔁 Порожний пробег: 498.0 км из 900.0 км (55.3%)")),
+             qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral(
+                 "🚧 Платные дороги: 300 км × 3.00 ₽ = 900.00 ₽")),
+             qPrintable(summary));
+
+    auto* table = s.calc->findChild<QTableWidget*>(QStringLiteral("tariff_table"));
+    const auto cell = [table](const QString& row, int column) {
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->verticalHeaderItem(r)->text() == row) return table->item(r, column)->text();
+        return QStringLiteral("<нет строки %1>").arg(row);
+    };
+    // Columns: За тонну, За т/км, Почасовая (the best).
+    QCOMPARE(cell("Выручка без НДС", 2), QStringLiteral("207,000.00 ₽"));
+    QCOMPARE(cell("С НДС 20%", 0), QStringLiteral("216,000.00 ₽"));
+    QCOMPARE(cell("С НДС 20%", 2), QStringLiteral("248,400.00 ₽"));
+    QCOMPARE(cell("За км пробега", 1), QStringLiteral("201.00 ₽"));
+    QCOMPARE(cell("За рейс", 2), QStringLiteral("69,000.00 ₽"));
+    QCOMPARE(cell("Платные дороги", 0), QStringLiteral("900.00 ₽"));
+    QCOMPARE(cell("Прибыль при ЗП %", 2), QStringLiteral("144,960.00 ₽"));
+
+    const Json& p = (*s.history().front())["params"];
+    QCOMPARE(p["vat_on"], Json(true));
+    QCOMPARE(p["vat_percent"].get<double>(), 20.0);
+    QCOMPARE(p["toll_km"].get<double>(), 300.0);
+    QCOMPARE(p["toll_cost"].get<double>(), 900.0);
+    QCOMPARE(p["empty_distance"].get<double>(), 498.0);
+    QCOMPARE(p["price_with_vat"].get<double>(), 248400.0);
+    // The shell's keys keep their meaning: the price without VAT, the fuel alone.
+    QCOMPARE(p["fuel_cost"].get<double>(), 16740.0);
+    const QString message = tronvel::build_customer_message(*s.history().front());
+    QVERIFY(message.contains(
+        QStringLiteral("💰 СТОИМОСТЬ ПЕРЕВОЗКИ: 207,000.00 ₽\n")));
+
+    // VAT off: one price, and no row for it.
+    s.set("vat_on", "false");
+    s.click("calculate_button");
+    QVERIFY(!s.label("price_line").contains(QStringLiteral("НДС")));
+    QCOMPARE(cell("С НДС 20%", 0), QStringLiteral("<нет строки С НДС 20%>"));
+    QCOMPARE(cell("Выручка", 2), QStringLiteral("207,000.00 ₽"));
 }
 
 // The module's own workbook: one row per tariff, the best filled green and
@@ -566,6 +632,124 @@ for row in ws.iter_rows():
     QVERIFY(python.waitForFinished(60000));
     QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
              QStringLiteral("FFC8E6C9 207000"));
+}
+
+// The workbook holds every input behind the price: the trip is worked out
+// again from its input block alone, read by a reader we did not write, and
+// gives the workbook's own figures.
+void TestVeltran::workbook_holds_every_input() {
+    if (!tronvel::kit::report_writer_available()) QSKIP("built without libxlsxwriter");
+    Shell s;
+    auto* form = new veltran::VeltranForm;
+    tronvel::kit::CalculatorWindow window(s.window.get(), QStringLiteral("🚛 Вельтран"), form);
+    const auto put = [form](const Entries& entries) {
+        for (const auto& [name, value] : entries) {
+            QWidget* w = form->findChild<QWidget*>(name);
+            if (auto* box = qobject_cast<QCheckBox*>(w))
+                box->setChecked(value == "true");
+            else if (auto* combo = qobject_cast<QComboBox*>(w))
+                combo->setCurrentIndex(combo->findText(value));
+            else
+                qobject_cast<QLineEdit*>(w)->setText(value);
+        }
+    };
+    put(HELP_CARD);
+    put({{"unit", "кубы"},
+         {"density", "1,5"},
+         {"volume", "17"},
+         {"vat_on", "true"},
+         {"vat_percent", "10"},
+         {"toll_km", "250"},
+         {"toll_rate", "2,5"},
+         {"tariff_tkm", "false"}});
+    QVERIFY(window.calculate());
+
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("вельтран.xlsx"));
+    window.set_save_file_dialog(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return path; });
+    test_support::BoxSeen box;
+    auto answer = test_support::answer_box(&box);
+    window.export_report();
+    QCOMPARE(box.title, QStringLiteral("Готово"));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"PY(
+import sys, json, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+cells = {}
+rows = {}
+for row in ws.iter_rows(values_only=True):
+    if row[0] is None:
+        continue
+    if row[1] is not None and all(v is None for v in row[2:]):
+        cells[row[0]] = row[1]
+    elif row[0] in ('За тонну', 'За т/км', 'Почасовая'):
+        rows[row[0]] = [v for v in row[1:] if v is not None]
+print(json.dumps({'inputs': cells, 'rows': rows}, ensure_ascii=False))
+)PY"),
+                                                      path});
+    QVERIFY(python.waitForFinished(60000));
+    const Json book = Json::parse(python.readAllStandardOutput().toStdString());
+    const Json& in = book["inputs"];
+    const auto number = [&in](const char* label) {
+        const auto it = in.find(label);
+        return it != in.end() && it->is_number() ? it->get<double>() : -1.0;
+    };
+    const auto yes = [&in](const char* label) { return in.value(label, "") == "да"; };
+    veltran::TripInput t;
+    t.trip_count = static_cast<int>(number("Рейсов"));
+    t.in_cubic_metres = in.contains("Груз за рейс, м³");
+    t.volume = number("Груз за рейс, м³");
+    t.density = number("Плотность, т/м³");
+    t.distance_ab = number("А→Б, км");
+    t.with_base = yes("С базой/гаражом");
+    t.base_a = number("База→А, км");
+    t.b_base = number("Б→база, км");
+    t.b_a = number("Б→А порожним, км");
+    t.fuel_rate = number("Расход, л/100 км");
+    t.fuel_price = number("Цена топлива, ₽/л");
+    t.tariff_on[0] = yes("Тариф за тонну");
+    t.rate_ton = number("Ставка за тонну, ₽/т");
+    t.tariff_on[1] = yes("Тариф за т/км");
+    t.rate_tkm = number("Ставка за т/км, ₽");
+    t.tariff_on[2] = yes("Тариф почасовой");
+    t.hours = number("Часы");
+    t.rate_hourly = number("Ставка в час, ₽/ч");
+    t.vat_on = yes("НДС сверх ставок");
+    t.vat_percent = number("Ставка НДС, %");
+    t.toll_km = number("Платные дороги, км");
+    t.toll_rate = number("Плата за км платных дорог, ₽");
+    t.driver_percent = number("ЗП водителя, % от выручки");
+    t.driver_per_trip = number("ЗП водителя, фикс за рейс, ₽");
+    t.days = number("Дней");
+    t.daily_rate = number("Суточные, ₽/день");
+    QVERIFY2(t.in_cubic_metres && t.with_base && t.vat_on && !t.tariff_on[1], book.dump().c_str());
+
+    const veltran::TripResult again = veltran::calculate(t);
+    const Json& rows = book["rows"];
+    QCOMPARE(int(rows.size()), 2);
+    for (const int i : {0, 2}) {
+        const veltran::TariffResult& tr = again.tariffs[i];
+        const Json& row = rows[veltran::tariff_name(tr.tariff)];
+        // Выручка, Топливо, Суточные, ЗП %, Прибыль (ЗП %), …, Платные дороги,
+        // за км, за рейс, с НДС.
+        const double expected[] = {tr.revenue,         again.fuel_cost,   again.allowance,
+                                   tr.percent.pay,     tr.percent.profit, tr.percent.margin_percent,
+                                   tr.fixed.pay,       tr.fixed.profit,   tr.fixed.margin_percent,
+                                   again.toll_cost,    tr.per_km,         tr.per_trip,
+                                   tr.revenue_with_vat};
+        QCOMPARE(int(row.size()), 13);
+        for (int k = 0; k < 13; ++k)
+            QVERIFY2(qFuzzyCompare(1 + row[k].get<double>(), 1 + expected[k]),
+                     qPrintable(QStringLiteral("%1, column %2: %3 != %4")
+                                    .arg(QString::fromUtf8(veltran::tariff_name(tr.tariff)))
+                                    .arg(k + 1)
+                                    .arg(row[k].get<double>(), 0, 'g', 17)
+                                    .arg(expected[k], 0, 'g', 17)));
+    }
+    // 17 m³ × 1.5 × 3 = 76.5 t at 2 400 ₽/t; 45 h × 4 600 ₽/h; with VAT 10 %.
+    QCOMPARE(rows["За тонну"][0].get<double>(), 183600.0);
+    QCOMPARE(rows["Почасовая"][12].get<double>(), 227700.0);
 }
 
 QTEST_MAIN(TestVeltran)

@@ -63,6 +63,8 @@ private slots:
     void fuel_distance();
     void calculate_data();
     void calculate();
+    void extras_data();
+    void extras();
     void tariff_names();
 };
 
@@ -351,6 +353,84 @@ void TestVeltranCalc::calculate() {
     }
     QCOMPARE(r.best, out.best);
     QCOMPARE(r.most_expensive, out.most_expensive);
+}
+
+// VAT, the road toll, the price per km and per trip, the empty running.
+void TestVeltranCalc::extras_data() {
+    QTest::addColumn<TripInput>("in");
+    QTest::addColumn<QList<double>>("with_vat");  // per tariff, 0 when off
+    QTest::addColumn<QList<double>>("per_km");
+    QTest::addColumn<QList<double>>("per_trip");
+    QTest::addColumn<double>("toll_cost");
+    QTest::addColumn<double>("empty_km");
+    QTest::addColumn<double>("empty_share");
+    QTest::addColumn<double>("hourly_profit");  // with the share pay
+
+    // 180 000, 180 900 and 207 000 ₽ over 900 km in 3 trips; empty: 160 +
+    // 70 + 2 × 134 = 498 km of 900. The toll: 300 km × 3 ₽ = 900 ₽ off every
+    // profit: 207 000 − 16 740 − 3 000 − 900 − 41 400.
+    TripInput vat = help_card_example();
+    vat.vat_on = true;
+    vat.toll_km = 300;
+    vat.toll_rate = 3;
+    QTest::newRow("help card, VAT 20 %, toll")
+        << vat << QList<double>{216000, 217080, 248400} << QList<double>{200, 201, 230}
+        << QList<double>{60000, 60300, 69000} << 900.0 << 498.0 << 498.0 / 900.0 * 100.0
+        << 144960.0;
+
+    TripInput ten = vat;
+    ten.vat_percent = 10;
+    ten.toll_km = 0;
+    QTest::newRow("VAT 10 %, no toll")
+        << ten << QList<double>{198000, 198990, 227700} << QList<double>{200, 201, 230}
+        << QList<double>{60000, 60300, 69000} << 0.0 << 498.0 << 498.0 / 900.0 * 100.0 << 145860.0;
+
+    // Without a base only the loaded runs are driven: no empty km; VAT off,
+    // the price with VAT is the price.
+    TripInput plain;
+    plain.distance_ab = 250;
+    plain.trip_count = 2;
+    plain.volume = 20;
+    plain.tariff_on[0] = true;
+    plain.rate_ton = 1000;
+    plain.vat_percent = 20;
+    QTest::newRow("no base, VAT off")
+        << plain << QList<double>{40000, 0, 0} << QList<double>{80, 0, 0}
+        << QList<double>{20000, 0, 0} << 0.0 << 0.0 << 0.0 << 0.0;
+
+    // One trip with a base: base→A and B→base only, no B→A.
+    TripInput one = plain;
+    one.trip_count = 1;
+    one.with_base = true;
+    one.base_a = 30;
+    one.b_base = 20;
+    one.b_a = 250;
+    QTest::newRow("one trip from the base")
+        << one << QList<double>{20000, 0, 0} << QList<double>{20000.0 / 300, 0, 0}
+        << QList<double>{20000, 0, 0} << 0.0 << 50.0 << 50.0 / 300.0 * 100.0 << 0.0;
+}
+
+void TestVeltranCalc::extras() {
+    QFETCH(TripInput, in);
+    QFETCH(QList<double>, with_vat);
+    QFETCH(QList<double>, per_km);
+    QFETCH(QList<double>, per_trip);
+    QFETCH(double, toll_cost);
+    QFETCH(double, empty_km);
+    QFETCH(double, empty_share);
+    QFETCH(double, hourly_profit);
+    const TripResult r = veltran::calculate(in);
+    for (int i = 0; i < veltran::TARIFF_COUNT; ++i) {
+        const auto& t = r.tariffs[i];
+        const QByteArray at = veltran::tariff_name(t.tariff);
+        QVERIFY2(qFuzzyCompare(1 + t.revenue_with_vat, 1 + with_vat[i]), at);
+        QVERIFY2(qFuzzyCompare(1 + t.per_km, 1 + per_km[i]), at);
+        QVERIFY2(qFuzzyCompare(1 + t.per_trip, 1 + per_trip[i]), at);
+    }
+    QCOMPARE(r.toll_cost, toll_cost);
+    QCOMPARE(r.empty_distance, empty_km);
+    QVERIFY(qFuzzyCompare(1 + r.empty_share_percent, 1 + empty_share));
+    if (r.tariffs[2].enabled) QCOMPARE(r.tariffs[2].percent.profit, hourly_profit);
 }
 
 void TestVeltranCalc::tariff_names() {

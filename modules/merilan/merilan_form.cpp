@@ -39,8 +39,10 @@ MerilanForm::MerilanForm(const QString& log_path, QWidget* parent)
     auto* form = new QFormLayout(this);
 
     material_ = new QComboBox(this);
-    for (const tronvel::kit::Material& m : tronvel::kit::materials()) material_->addItem(m.name);
-    material_->addItem(kOtherMaterial);
+    // Each material with its density, so that the list answers at a glance.
+    for (const tronvel::kit::Material& m : tronvel::kit::materials())
+        material_->addItem(tronvel::kit::material_label(m), m.name);
+    material_->addItem(kOtherMaterial, kOtherMaterial);
     material_->setAccessibleName(QStringLiteral("Материал"));
     form->addRow(QStringLiteral("🧱 Материал:"), material_);
 
@@ -107,6 +109,9 @@ MerilanForm::MerilanForm(const QString& log_path, QWidget* parent)
     add_action(copy_button_);
     copied_label_ = new QLabel(results());
     copied_label_->setStyleSheet(QStringLiteral("color: #2e7d32;"));
+    // Room for its line before it has one: the list below, which is double
+    // clicked, must not move when the line appears.
+    copied_label_->setMinimumHeight(copied_label_->fontMetrics().lineSpacing());
     out->addWidget(copied_label_);
 
     auto* history_title = new QLabel(QStringLiteral("🕘 Последние 10 расчётов:"), results());
@@ -114,6 +119,7 @@ MerilanForm::MerilanForm(const QString& log_path, QWidget* parent)
     out->addWidget(history_title);
     log_list_ = new QListWidget(results());
     log_list_->setAccessibleName(QStringLiteral("Последние расчёты"));
+    log_list_->setToolTip(QStringLiteral("Двойной щелчок — вернуть расчёт в форму"));
     log_list_->setMinimumHeight(150);
     log_list_->setWordWrap(true);
     log_list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -121,6 +127,9 @@ MerilanForm::MerilanForm(const QString& log_path, QWidget* parent)
 
     connect(material_, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &MerilanForm::material_changed);
+    // A line of the recent list goes back into the form on a double click.
+    connect(log_list_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { recall(log_list_->row(item)); });
     connect(to_mass_, &QRadioButton::toggled, this, &MerilanForm::direction_changed);
     reset_fields();
     show_log();
@@ -137,13 +146,14 @@ double MerilanForm::amount() const {
 }
 
 QString MerilanForm::material_name() const {
-    if (material_->currentText() != kOtherMaterial) return material_->currentText();
+    if (!custom_material()) return material_->currentData().toString();
     const QString typed = own_material_->text().trimmed();
     return typed.isEmpty() ? kOtherMaterial : typed;
 }
 
 void MerilanForm::material_changed() {
-    const tronvel::kit::Material* known = tronvel::kit::find_material(material_->currentText());
+    const tronvel::kit::Material* known =
+        tronvel::kit::find_material(material_->currentData().toString());
     // A reference material brings its density; only another material is typed by hand.
     density_->setEnabled(!known);
     own_material_->setVisible(!known);
@@ -210,7 +220,7 @@ tronvel::kit::Calculation MerilanForm::calculate() {
         {mk::volume, tronvel::kit::json_number(r.volume)},
         {mk::mass, tronvel::kit::json_number(r.mass)},
         {mk::density, input.density},
-        {"custom_material", material_->currentText() == kOtherMaterial},
+        {"custom_material", custom_material()},
     };
     return calc;
 }
@@ -234,16 +244,44 @@ void MerilanForm::restore(const tronvel::Json& params) {
     restore_number(to_volume ? mass_ : volume_, params, to_volume ? mk::mass : mk::volume);
 
     const auto material = read_text(params, mk::material);
-    const int index = material ? material_->findText(*material) : -1;
     const bool custom = read_flag(params, "custom_material").value_or(false);
-    if (index >= 0 && !custom) {
-        material_->setCurrentIndex(index);
-    } else if (material) {
-        material_->setCurrentIndex(material_->findText(kOtherMaterial));
-        if (*material != kOtherMaterial) own_material_->setText(*material);
-    }
+    select_material(material.value_or(QString()), custom, material.has_value());
     // A material of the reference keeps the reference's density.
     if (density_->isEnabled()) restore_number(density_, params, mk::density);
+}
+
+bool MerilanForm::custom_material() const {
+    return material_->currentData().toString() == kOtherMaterial;
+}
+
+void MerilanForm::select_material(const QString& name, bool custom, bool given) {
+    const int index = material_->findData(name);
+    if (index >= 0 && !custom) {
+        material_->setCurrentIndex(index);
+    } else if (given) {
+        material_->setCurrentIndex(material_->findData(kOtherMaterial));
+        if (name != kOtherMaterial) own_material_->setText(name);
+    }
+}
+
+void MerilanForm::recall(int row) {
+    const auto& entries = log_.entries();
+    if (row < 0 || row >= static_cast<int>(entries.size())) return;  // the warning line
+    const LoggedConversion& e = entries[static_cast<size_t>(row)];
+    reset_fields();
+    // The log keeps names, not whether a name was typed: a name the reference
+    // knows at the density logged is that material.
+    const tronvel::kit::Material* known = tronvel::kit::find_material(e.material);
+    select_material(e.material, !known || known->density != e.density, true);
+    const bool to_volume = e.direction.contains(QStringLiteral("тонны → кубы"));
+    to_volume_->setChecked(to_volume);
+    to_mass_->setChecked(!to_volume);
+    (to_volume ? mass_ : volume_)->set_value(to_volume ? e.mass : e.volume);
+    if (density_->isEnabled()) density_->set_value(e.density);
+    copied_label_->setText(
+        QStringLiteral("↩️ В форме расчёт от %1: нажмите «🧮 "
+                       "Рассчитать»")
+            .arg(e.date));
 }
 
 void MerilanForm::copy_result() {

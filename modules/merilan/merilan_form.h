@@ -41,10 +41,16 @@ public:
 public slots:
     // "📋 Копировать результат"
     void copy_result();
+    // Puts that line of the recent list back into the form.
+    void recall(int row);
 
 private:
     merilan::Direction direction() const;
     QString material_name() const;
+    bool custom_material() const;
+    // `name` of the reference (unless `custom`), else "Другой материал" with
+    // the name typed in; nothing when no name was `given`.
+    void select_material(const QString& name, bool custom, bool given);
     double amount() const;
     void material_changed();
     void direction_changed();

@@ -41,6 +41,11 @@ TripResult calculate(const TripInput& in) {
     r.fuel_litres = r.fuel_distance * in.fuel_rate / 100.0;
     r.fuel_cost = r.fuel_litres * in.fuel_price;
     r.allowance = in.days * in.daily_rate;
+    r.toll_cost = in.toll_km * in.toll_rate;
+    r.empty_distance = in.with_base ? in.base_a + in.b_base +
+                                          (in.trip_count > 1 ? (in.trip_count - 1.0) * in.b_a : 0.0)
+                                    : 0.0;
+    r.empty_share_percent = r.fuel_distance > 0 ? r.empty_distance / r.fuel_distance * 100.0 : 0.0;
 
     const double revenue[TARIFF_COUNT] = {
         r.tonnes_total * in.rate_ton,
@@ -48,7 +53,8 @@ TripResult calculate(const TripInput& in) {
         in.hours * in.rate_hourly,
     };
     const double rates[TARIFF_COUNT] = {in.rate_ton, in.rate_tkm, in.rate_hourly};
-    const double costs = r.fuel_cost + r.allowance;
+    const double costs = r.fuel_cost + r.allowance + r.toll_cost;
+    const double vat_factor = in.vat_on ? 1.0 + in.vat_percent / 100.0 : 1.0;
     const double fixed_pay = in.driver_per_trip * in.trip_count;
     for (int i = 0; i < TARIFF_COUNT; ++i) {
         TariffResult& t = r.tariffs[i];
@@ -57,6 +63,9 @@ TripResult calculate(const TripInput& in) {
         t.enabled = in.tariff_on[i] && rates[i] > 0;
         if (!t.enabled) continue;
         t.revenue = revenue[i];
+        t.revenue_with_vat = t.revenue * vat_factor;
+        t.per_km = r.fuel_distance > 0 ? t.revenue / r.fuel_distance : 0.0;
+        t.per_trip = in.trip_count > 0 ? t.revenue / in.trip_count : 0.0;
         t.percent = payout(t.revenue, costs, t.revenue * in.driver_percent / 100.0);
         t.fixed = payout(t.revenue, costs, fixed_pay);
         t.loses_money = t.percent.profit < 0 || t.fixed.profit < 0;

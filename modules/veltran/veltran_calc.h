@@ -35,6 +35,17 @@ struct TripInput {
     double hours = 0;        // billed by the hourly tariff, for the whole job
     double rate_hourly = 0;  // ₽/h
 
+    // Prices are quoted without VAT; with `vat_on` each tariff also shows its
+    // price with VAT at `vat_percent`. The VAT is the customer's to pay and
+    // the state's to get: profits are counted without it.
+    bool vat_on = false;
+    double vat_percent = 20;
+
+    // The road toll of heavy lorries: km on toll roads for the whole job, at
+    // `toll_rate` ₽/km; a cost like the fuel.
+    double toll_km = 0;
+    double toll_rate = 0;
+
     double driver_percent = 0;   // of the revenue
     double driver_per_trip = 0;  // ₽ a trip
     double days = 0;             // daily allowance: days × rate, whatever the trips
@@ -51,10 +62,13 @@ struct Payout {
 struct TariffResult {
     Tariff tariff = Tariff::PerTonne;
     bool enabled = false;
-    double revenue = 0;
-    Payout percent;            // the driver gets a share of the revenue
-    Payout fixed;              // the driver gets a sum per trip
-    bool loses_money = false;  // either payout ends below zero
+    double revenue = 0;           // without VAT
+    double revenue_with_vat = 0;  // equal to revenue while VAT is off
+    double per_km = 0;            // revenue ÷ the km driven; 0 without km
+    double per_trip = 0;          // revenue ÷ the trips
+    Payout percent;               // the driver gets a share of the revenue
+    Payout fixed;                 // the driver gets a sum per trip
+    bool loses_money = false;     // either payout ends below zero
 };
 
 struct TripResult {
@@ -64,6 +78,11 @@ struct TripResult {
     double fuel_litres = 0;
     double fuel_cost = 0;
     double allowance = 0;
+    double toll_cost = 0;
+    // Of the km driven (fuel_distance), those without cargo: base→A, B→base
+    // and B→A between trips. Without a base only the loaded runs count.
+    double empty_distance = 0;
+    double empty_share_percent = 0;  // 0 without km
     std::array<TariffResult, TARIFF_COUNT> tariffs{};
     // Index into tariffs, or -1 when no tariff is on. The most expensive is
     // the customer message's pick (largest revenue, the earliest on a tie);

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <functional>
+#include <vector>
 
 namespace veltran {
 
@@ -116,9 +118,7 @@ VeltranForm::VeltranForm(QWidget* parent) : CalculatorForm(parent) {
     material_->setObjectName(QStringLiteral("material"));
     material_->addItem(QStringLiteral("✏️ Плотность вручную"), QString());
     for (const auto& m : tronvel::kit::materials())
-        material_->addItem(
-            QStringLiteral("%1 — %2 т/м³").arg(m.name, tronvel::kit::field_text(m.density)),
-            m.name);
+        material_->addItem(tronvel::kit::material_label(m), m.name);
     unit_ = new QComboBox(load);
     unit_->setObjectName(QLatin1String(vk::unit));
     unit_->addItem(QString::fromUtf8(UNIT_TONNES));
@@ -184,6 +184,35 @@ VeltranForm::VeltranForm(QWidget* parent) : CalculatorForm(parent) {
     grid->addWidget(zero_rate, 4, 0, 1, 3);
     layout->addWidget(tariffs);
 
+    // What the customer pays beside the quote, and the road toll as a cost.
+    QGroupBox* extras =
+        group(QStringLiteral("🧾 НДС и платные дороги"), &form, this);
+    vat_on_ = new QCheckBox(QStringLiteral("НДС сверх ставок"), extras);
+    vat_on_->setObjectName(QStringLiteral("vat_on"));
+    vat_percent_ =
+        field("vat_percent", QStringLiteral("Ставка НДС"), NumberRule().up_to(100), 20, extras);
+    auto* vat_row = new QHBoxLayout;
+    vat_row->addWidget(vat_on_);
+    vat_row->addWidget(vat_percent_, 1);
+    vat_row->addWidget(new QLabel(QStringLiteral("%"), extras));
+    form->addRow(QStringLiteral("НДС:"), vat_row);
+    toll_km_ = field("toll_km", QStringLiteral("Платные дороги"), NumberRule(), 0, extras);
+    toll_rate_ = field("toll_rate", QStringLiteral("Плата за км"), NumberRule(), 0, extras);
+    auto* toll_row = new QHBoxLayout;
+    toll_row->addWidget(toll_km_, 1);
+    toll_row->addWidget(new QLabel(QStringLiteral("км ×"), extras));
+    toll_row->addWidget(toll_rate_, 1);
+    toll_row->addWidget(new QLabel(QStringLiteral("₽/км"), extras));
+    form->addRow(QStringLiteral("Платные дороги:"), toll_row);
+    auto* extras_hint = new QLabel(
+        QStringLiteral("Ставки — без НДС. Платные дороги: км по ним за всю работу и плата "
+                       "грузовика за км."),
+        extras);
+    extras_hint->setWordWrap(true);
+    extras_hint->setStyleSheet(QStringLiteral("color: #666; font-size: 9pt;"));
+    form->addRow(extras_hint);
+    layout->addWidget(extras);
+
     QGroupBox* driver = group(QStringLiteral("👷 Водитель и суточные"), &form, this);
     driver_percent_ = field("driver_percent", QStringLiteral("Процент водителю"),
                             NumberRule().up_to(100), 20, driver);
@@ -215,6 +244,7 @@ VeltranForm::VeltranForm(QWidget* parent) : CalculatorForm(parent) {
         hours_->setEnabled(on);
         rate_hourly_->setEnabled(on);
     });
+    connect(vat_on_, &QCheckBox::toggled, vat_percent_, &QWidget::setEnabled);
     connect(unit_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this] { unit_changed(); });
     connect(material_, QOverload<int>::of(&QComboBox::activated), this,
@@ -291,6 +321,8 @@ void VeltranForm::reset_fields() {
         box->setChecked(false);
         box->setChecked(true);
     }
+    vat_on_->setChecked(true);
+    vat_on_->setChecked(false);
 }
 
 void VeltranForm::unit_changed() {
@@ -339,6 +371,10 @@ TripInput VeltranForm::input() const {
     in.rate_tkm = number(rate_tkm_);
     in.hours = number(hours_);
     in.rate_hourly = number(rate_hourly_);
+    in.vat_on = vat_on_->isChecked();
+    in.vat_percent = number(vat_percent_);
+    in.toll_km = number(toll_km_);
+    in.toll_rate = number(toll_rate_);
     in.driver_percent = number(driver_percent_);
     in.driver_per_trip = number(driver_fixed_);
     in.days = number(days_);
@@ -412,6 +448,20 @@ tronvel::kit::Calculation VeltranForm::calculate() {
     p["tonnes_total"] = r.tonnes_total;
     p["fuel_distance"] = r.fuel_distance;
     p["fuel_liters"] = r.fuel_litres;
+    // VAT, the toll and the empty running: keys of this module's own.
+    p["vat_on"] = in.vat_on;
+    p["vat_percent"] = in.vat_percent;
+    p["toll_km"] = in.toll_km;
+    p["toll_rate"] = in.toll_rate;
+    p["toll_cost"] = r.toll_cost;
+    p["empty_distance"] = r.empty_distance;
+    p["empty_share_percent"] = r.empty_share_percent;
+    if (r.most_expensive >= 0) {
+        const TariffResult& quoted = r.tariffs[r.most_expensive];
+        p["price_with_vat"] = quoted.revenue_with_vat;
+        p["price_per_km"] = quoted.per_km;
+        p["price_per_trip"] = quoted.per_trip;
+    }
     return c;
 }
 
@@ -442,6 +492,10 @@ void VeltranForm::restore(const tronvel::Json& p) {
     restore_number(driver_fixed_, p, "driver_fixed");
     restore_number(days_, p, "days");
     restore_number(daily_rate_, p, "daily_rate");
+    restore_flag(vat_on_, p, "vat_on");
+    restore_number(vat_percent_, p, "vat_percent");
+    restore_number(toll_km_, p, "toll_km");
+    restore_number(toll_rate_, p, "toll_rate");
 }
 
 void VeltranForm::show_result(const TripInput& in, const TripResult& r) {
@@ -460,10 +514,16 @@ void VeltranForm::show_result(const TripInput& in, const TripResult& r) {
                 .arg(loss ? QStringLiteral("#b02a37") : QStringLiteral("#1b5e20"),
                      loss ? QStringLiteral("#fdecea") : QStringLiteral("#e8f5e9")));
     }
-    if (r.most_expensive >= 0)
-        price_line_->setText(
-            QStringLiteral("💰 Стоимость для заказчика: <b>%1</b> (%2)")
-                .arg(money(r.tariffs[r.most_expensive].revenue), tariff_label(r.most_expensive)));
+    if (r.most_expensive >= 0) {
+        const TariffResult& quoted = r.tariffs[r.most_expensive];
+        QString text = QStringLiteral("💰 Стоимость для заказчика: <b>%1</b> (%2)")
+                           .arg(money(quoted.revenue), tariff_label(r.most_expensive));
+        if (in.vat_on)
+            text +=
+                QStringLiteral(" · с НДС %1%: <b>%2</b>")
+                    .arg(tronvel::kit::field_text(in.vat_percent), money(quoted.revenue_with_vat));
+        price_line_->setText(text);
+    }
     price_line_->setStyleSheet(
         QStringLiteral("font-size: 12pt; color: #1a2a3a; padding: 2px 8px;"));
 
@@ -481,32 +541,82 @@ void VeltranForm::show_result(const TripInput& in, const TripResult& r) {
     lines << QStringLiteral("🛣️ Пробег для топлива: %1 км%2")
                  .arg(format_fixed(r.fuel_distance, 1),
                       in.with_base ? QStringLiteral(" (с базой и обратными рейсами)") : QString());
+    lines << (in.with_base
+                  ? QStringLiteral("🔁 Порожний пробег: %1 км из %2 км (%3%)")
+                        .arg(format_fixed(r.empty_distance, 1), format_fixed(r.fuel_distance, 1),
+                             format_fixed(r.empty_share_percent, 1))
+                  : QStringLiteral("🔁 Порожний пробег: без базы не учитывается"));
     lines << QStringLiteral("⛽ Топливо: %1 л · %2")
                  .arg(format_fixed(r.fuel_litres, 1), money(r.fuel_cost));
+    if (in.toll_km > 0)
+        lines << QStringLiteral("🚧 Платные дороги: %1 км × %2 = %3")
+                     .arg(tronvel::kit::field_text(in.toll_km), money(in.toll_rate),
+                          money(r.toll_cost));
     lines << QStringLiteral("🧾 Суточные: %1 (%2 дн. × %3)")
                  .arg(money(r.allowance), tronvel::kit::field_text(in.days), money(in.daily_rate));
     summary_->setText(lines.join(QLatin1Char('\n')));
 
-    // One column per tariff that is on; the best one green, a loss red.
+    // One column per tariff that counts; the best one green, a loss red.
     QList<int> shown;
     for (int i = 0; i < TARIFF_COUNT; ++i)
         if (r.tariffs[i].enabled) shown << i;
-    const QStringList rows = {
-        QStringLiteral("Выручка"),
-        QStringLiteral("Топливо"),
-        QStringLiteral("Суточные"),
-        QStringLiteral("ЗП водителя (%1%)").arg(tronvel::kit::field_text(in.driver_percent)),
-        QStringLiteral("Прибыль при ЗП %"),
-        QStringLiteral("Рентабельность при ЗП %"),
-        QStringLiteral("ЗП водителя (фикс)"),
-        QStringLiteral("Прибыль при фиксе"),
-        QStringLiteral("Рентабельность при фиксе"),
-        QStringLiteral("Итог"),
+    struct Line {
+        QString name;
+        bool bold = false;
+        std::function<QString(const TariffResult&)> text;
+        std::function<bool(const TariffResult&)> red = [](const TariffResult&) { return false; };
     };
+    const QString vat = tronvel::kit::field_text(in.vat_percent);
+    std::vector<Line> rows;
+    rows.push_back({in.vat_on ? QStringLiteral("Выручка без НДС") : QStringLiteral("Выручка"), true,
+                    [](const TariffResult& t) { return money(t.revenue); }});
+    if (in.vat_on)
+        rows.push_back({QStringLiteral("С НДС %1%").arg(vat), false,
+                        [](const TariffResult& t) { return money(t.revenue_with_vat); }});
+    rows.push_back({QStringLiteral("За км пробега"), false,
+                    [](const TariffResult& t) { return money(t.per_km); }});
+    rows.push_back({QStringLiteral("За рейс"), false,
+                    [](const TariffResult& t) { return money(t.per_trip); }});
+    rows.push_back({QStringLiteral("Топливо"), false,
+                    [&r](const TariffResult&) { return money(r.fuel_cost); }});
+    rows.push_back({QStringLiteral("Платные дороги"), false,
+                    [&r](const TariffResult&) { return money(r.toll_cost); }});
+    rows.push_back({QStringLiteral("Суточные"), false,
+                    [&r](const TariffResult&) { return money(r.allowance); }});
+    rows.push_back(
+        {QStringLiteral("ЗП водителя (%1%)").arg(tronvel::kit::field_text(in.driver_percent)),
+         false, [](const TariffResult& t) { return money(t.percent.pay); }});
+    rows.push_back({QStringLiteral("Прибыль при ЗП %"), false,
+                    [](const TariffResult& t) { return money(t.percent.profit); },
+                    [](const TariffResult& t) { return t.percent.profit < 0; }});
+    rows.push_back({QStringLiteral("Рентабельность при ЗП %"), false,
+                    [](const TariffResult& t) {
+                        return format_fixed(t.percent.margin_percent, 1) + QLatin1Char('%');
+                    },
+                    [](const TariffResult& t) { return t.percent.profit < 0; }});
+    rows.push_back({QStringLiteral("ЗП водителя (фикс)"), false,
+                    [](const TariffResult& t) { return money(t.fixed.pay); }});
+    rows.push_back({QStringLiteral("Прибыль при фиксе"), false,
+                    [](const TariffResult& t) { return money(t.fixed.profit); },
+                    [](const TariffResult& t) { return t.fixed.profit < 0; }});
+    rows.push_back({QStringLiteral("Рентабельность при фиксе"), false,
+                    [](const TariffResult& t) {
+                        return format_fixed(t.fixed.margin_percent, 1) + QLatin1Char('%');
+                    },
+                    [](const TariffResult& t) { return t.fixed.profit < 0; }});
+    rows.push_back({QStringLiteral("Итог"), false,
+                    [&r](const TariffResult& t) {
+                        return t.loses_money ? QStringLiteral("🔴 Убыток")
+                               : static_cast<int>(t.tariff) == r.best ? QStringLiteral("🏆 Лучший")
+                                                                      : QStringLiteral("✅ Прибыль");
+                    },
+                    [](const TariffResult& t) { return t.loses_money; }});
+    QStringList names;
+    for (const Line& line : rows) names << line.name;
     table_->clear();
-    table_->setRowCount(rows.size());
+    table_->setRowCount(names.size());
     table_->setColumnCount(shown.size());
-    table_->setVerticalHeaderLabels(rows);
+    table_->setVerticalHeaderLabels(names);
     const QColor best_fill(0xe8, 0xf5, 0xe9);
     const QColor loss_text(0xb0, 0x2a, 0x37);
     for (int c = 0; c < shown.size(); ++c) {
@@ -515,28 +625,14 @@ void VeltranForm::show_result(const TripInput& in, const TripResult& r) {
         const bool best = i == r.best;
         table_->setHorizontalHeaderItem(
             c, new QTableWidgetItem((best ? QStringLiteral("🏆 ") : QString()) + tariff_label(i)));
-        const QList<QPair<QString, bool>> values = {
-            {money(t.revenue), false},
-            {money(r.fuel_cost), false},
-            {money(r.allowance), false},
-            {money(t.percent.pay), false},
-            {money(t.percent.profit), t.percent.profit < 0},
-            {format_fixed(t.percent.margin_percent, 1) + QLatin1Char('%'), t.percent.profit < 0},
-            {money(t.fixed.pay), false},
-            {money(t.fixed.profit), t.fixed.profit < 0},
-            {format_fixed(t.fixed.margin_percent, 1) + QLatin1Char('%'), t.fixed.profit < 0},
-            {t.loses_money ? QStringLiteral("🔴 Убыток")
-             : best        ? QStringLiteral("🏆 Лучший")
-                           : QStringLiteral("✅ Прибыль"),
-             t.loses_money},
-        };
-        for (int row = 0; row < values.size(); ++row) {
-            QTableWidgetItem* item = cell(values[row].first);
+        for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+            const Line& line = rows[row];
+            QTableWidgetItem* item = cell(line.text(t));
             if (best) item->setBackground(best_fill);
-            if (values[row].second) item->setForeground(loss_text);
-            if (best || row == 0 || row == 4 || row == 7) {
+            if (line.red(t)) item->setForeground(loss_text);
+            if (best || line.bold) {
                 QFont f = item->font();
-                f.setBold(best || row == 0);
+                f.setBold(true);
                 item->setFont(f);
             }
             table_->setItem(row, c, item);
@@ -560,21 +656,52 @@ std::optional<tronvel::kit::Report> VeltranForm::report() const {
     rep.title =
         QString::fromUtf8(tronvel::names::veltran) + QStringLiteral(" — расчёт стоимости рейса");
     rep.subtitle = last_route_;
+    // Every input behind the price, so that the quote can be worked out again
+    // from the workbook alone, then what was worked out from them.
+    using tronvel::kit::ReportValue;
+    const auto yes_no = [](bool on) { return on ? QStringLiteral("да") : QStringLiteral("нет"); };
     rep.inputs = {
         {QStringLiteral("Маршрут"), last_route_},
         {QStringLiteral("Груз"), last_cargo_},
         {QStringLiteral("Рейсов"), static_cast<double>(in.trip_count)},
+        {in.in_cubic_metres ? QStringLiteral("Груз за рейс, м³")
+                            : QStringLiteral("Груз за рейс, т"),
+         in.volume},
+    };
+    if (in.in_cubic_metres) rep.inputs.push_back({QStringLiteral("Плотность, т/м³"), in.density});
+    const std::vector<std::pair<QString, ReportValue>> more = {
         {QStringLiteral("Тонн всего"), r.tonnes_total},
         {QStringLiteral("А→Б, км"), in.distance_ab},
-        {QStringLiteral("С базой/гаражом"),
-         in.with_base ? QStringLiteral("да") : QStringLiteral("нет")},
+        {QStringLiteral("С базой/гаражом"), yes_no(in.with_base)},
+        {QStringLiteral("База→А, км"), in.base_a},
+        {QStringLiteral("Б→база, км"), in.b_base},
+        {QStringLiteral("Б→А порожним, км"), in.b_a},
         {QStringLiteral("Пробег для топлива, км"), r.fuel_distance},
+        {QStringLiteral("Порожний пробег, км"), r.empty_distance},
+        {QStringLiteral("Порожний пробег, %"), r.empty_share_percent},
+        {QStringLiteral("Расход, л/100 км"), in.fuel_rate},
+        {QStringLiteral("Цена топлива, ₽/л"), in.fuel_price},
         {QStringLiteral("Топливо, л"), r.fuel_litres},
         {QStringLiteral("Топливо, ₽"), r.fuel_cost},
+        {QStringLiteral("Тариф за тонну"), yes_no(in.tariff_on[0])},
+        {QStringLiteral("Ставка за тонну, ₽/т"), in.rate_ton},
+        {QStringLiteral("Тариф за т/км"), yes_no(in.tariff_on[1])},
+        {QStringLiteral("Ставка за т/км, ₽"), in.rate_tkm},
+        {QStringLiteral("Тариф почасовой"), yes_no(in.tariff_on[2])},
+        {QStringLiteral("Часы"), in.hours},
+        {QStringLiteral("Ставка в час, ₽/ч"), in.rate_hourly},
+        {QStringLiteral("НДС сверх ставок"), yes_no(in.vat_on)},
+        {QStringLiteral("Ставка НДС, %"), in.vat_percent},
+        {QStringLiteral("Платные дороги, км"), in.toll_km},
+        {QStringLiteral("Плата за км платных дорог, ₽"), in.toll_rate},
+        {QStringLiteral("Платные дороги, ₽"), r.toll_cost},
         {QStringLiteral("ЗП водителя, % от выручки"), in.driver_percent},
         {QStringLiteral("ЗП водителя, фикс за рейс, ₽"), in.driver_per_trip},
+        {QStringLiteral("Дней"), in.days},
+        {QStringLiteral("Суточные, ₽/день"), in.daily_rate},
         {QStringLiteral("Суточные, ₽"), r.allowance},
     };
+    rep.inputs.insert(rep.inputs.end(), more.begin(), more.end());
     rep.columns = QStringList{"Тариф",
                               "Выручка, ₽",
                               "Топливо, ₽",
@@ -584,8 +711,16 @@ std::optional<tronvel::kit::Report> VeltranForm::report() const {
                               "Рентабельность (ЗП %), %",
                               "ЗП фикс, ₽",
                               "Прибыль (фикс), ₽",
-                              "Рентабельность (фикс), %"};
-    rep.column_formats = QStringList{"", "", "", "", "", "", "0.0", "", "", "0.0"};
+                              "Рентабельность (фикс), %",
+                              "Платные дороги, ₽",
+                              "За км пробега, ₽",
+                              "За рейс, ₽"};
+    rep.column_formats = QStringList{"", "", "", "", "", "", "0.0", "", "", "0.0", "", "", ""};
+    if (in.vat_on) {
+        rep.columns
+            << QStringLiteral("С НДС %1%, ₽").arg(tronvel::kit::field_text(in.vat_percent));
+        rep.column_formats << QString();
+    }
     int worst = -1;
     for (int i = 0; i < TARIFF_COUNT; ++i) {
         const TariffResult& t = r.tariffs[i];
@@ -595,9 +730,21 @@ std::optional<tronvel::kit::Report> VeltranForm::report() const {
             worst = i;
             rep.worst_row = static_cast<int>(rep.rows.size());
         }
-        rep.rows.push_back({tariff_label(i), t.revenue, r.fuel_cost, r.allowance, t.percent.pay,
-                            t.percent.profit, t.percent.margin_percent, t.fixed.pay, t.fixed.profit,
-                            t.fixed.margin_percent});
+        std::vector<ReportValue> row = {tariff_label(i),
+                                        t.revenue,
+                                        r.fuel_cost,
+                                        r.allowance,
+                                        t.percent.pay,
+                                        t.percent.profit,
+                                        t.percent.margin_percent,
+                                        t.fixed.pay,
+                                        t.fixed.profit,
+                                        t.fixed.margin_percent,
+                                        r.toll_cost,
+                                        t.per_km,
+                                        t.per_trip};
+        if (in.vat_on) row.push_back(t.revenue_with_vat);
+        rep.rows.push_back(row);
     }
     if (rep.rows.size() < 2) rep.worst_row = -1;
     rep.note = QStringLiteral("Зелёным — лучший тариф, красным — наименее выгодный.");

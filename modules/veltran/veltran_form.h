@@ -61,6 +61,10 @@ private:
     tronvel::kit::NumberField* rate_tkm_;
     tronvel::kit::NumberField* hours_;
     tronvel::kit::NumberField* rate_hourly_;
+    QCheckBox* vat_on_;
+    tronvel::kit::NumberField* vat_percent_;
+    tronvel::kit::NumberField* toll_km_;
+    tronvel::kit::NumberField* toll_rate_;
     tronvel::kit::NumberField* driver_percent_;
     tronvel::kit::NumberField* driver_fixed_;
     tronvel::kit::NumberField* days_;

@@ -4,9 +4,12 @@
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/report.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 
 #include "dizorat_form.h"
 #include "merilan_form.h"
@@ -39,6 +42,19 @@ int main(int argc, char** argv) {
                                            new MerilanForm(QString()));
     set_field(merilan.form(), QStringLiteral("Объём"), QStringLiteral("1 250,5"));
     snap(merilan, out + QStringLiteral("/merilan.png"));
+    // A second conversion in the recent list, then the first one brought back
+    // by a double click on its line, and the material list opened.
+    set_field(merilan.form(), QStringLiteral("Объём"), QStringLiteral("30"));
+    merilan.calculate();
+    if (auto* list = merilan.findChild<QListWidget*>()) emit list->itemDoubleClicked(list->item(1));
+    QApplication::processEvents();
+    merilan.grab().save(out + QStringLiteral("/merilan_recalled.png"));
+    if (auto* material = merilan.form()->findChild<QComboBox*>()) {
+        material->showPopup();
+        QApplication::processEvents();
+        material->view()->window()->grab().save(out + QStringLiteral("/merilan_materials.png"));
+        material->hidePopup();
+    }
 
     auto* tarisvel_form = new TarisvelForm;
     tronvel::kit::CalculatorWindow tarisvel(nullptr, QStringLiteral("🛣️ Тарисвел"),

@@ -1,8 +1,8 @@
 // Opens "🚛 Вельтран" from the build's modules folder in the real shell,
 // fills in the help card's example, computes, and shows the window; with a
 // file name, also saves the window's own picture there.
-//   snap_veltran [OUT.png] [tonnes|cubic|loss|zero|favourite]
-// "zero" sets the per-t·km rate to 0.
+//   snap_veltran [OUT.png] [tonnes|cubic|loss|zero|vat|favourite]
+// "zero" sets the per-t·km rate to 0; "vat" adds VAT and 300 km of toll road.
 // "favourite" saves it as a favourite and pictures the main window.
 #include <QApplication>
 #include <QCheckBox>
@@ -60,6 +60,10 @@ int main(int argc, char* argv[]) {
         material->setCurrentIndex(5);
         QMetaObject::invokeMethod(material, "activated", Q_ARG(int, 5));
         set("volume", QStringLiteral("17"));
+    } else if (variant == QLatin1String("vat")) {
+        window->findChild<QCheckBox*>(QStringLiteral("vat_on"))->setChecked(true);
+        set("toll_km", QStringLiteral("300"));
+        set("toll_rate", QStringLiteral("3"));
     } else if (variant == QLatin1String("zero")) {
         set("rate_tkm", QStringLiteral("0"));
     } else if (variant == QLatin1String("loss")) {

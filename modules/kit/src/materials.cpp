@@ -1,4 +1,5 @@
 #include <tronvel/kit/materials.h>
+#include <tronvel/kit/number_parse.h>
 
 namespace tronvel::kit {
 
@@ -39,6 +40,10 @@ const Material* find_material(const QString& name) {
     for (const Material& m : materials())
         if (m.name == name) return &m;
     return nullptr;
+}
+
+QString material_label(const Material& material) {
+    return QStringLiteral("%1 — %2 т/м³").arg(material.name, field_text(material.density));
 }
 
 }  // namespace tronvel::kit

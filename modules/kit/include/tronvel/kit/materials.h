@@ -19,4 +19,7 @@ const std::vector<Material>& materials();
 // The material of that exact name, or null.
 const Material* find_material(const QString& name);
 
+// How a list of materials shows one: "Керамзит — 0,45 т/м³".
+QString material_label(const Material& material);
+
 }  // namespace tronvel::kit
