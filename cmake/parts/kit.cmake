@@ -28,3 +28,8 @@ if(BUILD_TESTING)
   target_compile_definitions(snap_veltran PRIVATE TRONVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(snap_veltran tronvel_veltran_module)
 endif()
+
+# The kit's rules as all five forms use them.
+if(TARGET test_kit_forms)
+  target_link_libraries(test_kit_forms PRIVATE veltran_form tarisvel_ui dizorat_ui merilan_ui ordium_window)
+endif()
