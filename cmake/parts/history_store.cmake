@@ -26,7 +26,9 @@ endif()
 # The reader's fuzz target, only with clang (scripts/fuzz-json configures a
 # clang build folder and runs it).
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  add_executable(fuzz_json_reader tests/fuzz/fuzz_json_reader.cpp history/json_io.cpp
+  add_executable(fuzz_json_reader tests/fuzz/fuzz_json_reader.cpp history/json_read.cpp
+                                  history/json_huge_numbers.cpp history/json_write.cpp
+                                  history/json_equal.cpp
                                   history/number_format.cpp)
   set_target_properties(fuzz_json_reader PROPERTIES AUTOMOC OFF)
   target_compile_options(fuzz_json_reader PRIVATE -g -O1 -fsanitize=fuzzer,address,undefined
