@@ -6,7 +6,6 @@
 
 #include "app/application.h"
 #include "app/emoji_font.h"
-#include "app/heap_tuning.h"
 #include "app/logging.h"
 #include "app/settings.h"
 #include "app/startup.h"
@@ -16,7 +15,6 @@
 #include "shell/splash_screen.h"
 
 int main(int argc, char* argv[]) {
-    tronvel::tune_heap_growth();
     tronvel::start_logging();
     tronvel::fix_excel_availability();
 

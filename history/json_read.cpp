@@ -1,3 +1,11 @@
+// The reader scans strings and blanks sixteen bytes at a time where the
+// processor can; its aligned loads stay within the buffer's padding.
+#if defined(__SSE2__) || defined(_M_X64)
+#define RAPIDJSON_SSE2
+#elif defined(__ARM_NEON)
+#define RAPIDJSON_NEON
+#endif
+
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stream.h>
@@ -5,20 +13,18 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "history/json_huge_numbers.h"
 #include "history/json_io.h"
+#include "history/utf8.h"
 
 namespace tronvel::json_io {
 namespace {
@@ -33,13 +39,13 @@ ObjectVector& members(Json& object) {
 
 // ---------------------------------------------------------------- reading
 
-// In place, on a copy of the bytes: the reader then decodes strings and
+// In place: the reader then decodes strings and
 // hands over numbers where they lie, instead of pushing every byte through
 // its own stack (which the compiler leaves as a call per byte).
 constexpr unsigned kParseFlags =
     rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag |
-    rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
-    rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
+    rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
+    rapidjson::kParseInsituFlag;
 
 // Beyond this many members, a map is checked for repeated keys through a
 // hash index, so that a huge hand-made map still reads in linear time.
@@ -80,10 +86,11 @@ bool overflows(std::string_view text) {
 class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
 public:
     Json root;
-    std::string error;  // set when the builder itself stops the parse
+    std::string error;                    // set when the builder itself stops the parse
+    size_t error_at = std::string::npos;  // where, when it knows better
 
-    // Numbers hidden from the reader (see hide_huge_numbers), by offset
-    // from `base`.
+    // The start of the bytes read; numbers hidden from the reader (see
+    // hide_huge_numbers), by offset from it.
     const char* base = nullptr;
     const std::unordered_map<size_t, std::string>* hidden = nullptr;
 
@@ -100,11 +107,11 @@ public:
         return add(std::move(number));
     }
     bool String(const char* str, rapidjson::SizeType len, bool) {
-        if (!surrogate_free(str, len)) return false;
+        if (!valid_utf8(str, len)) return false;
         return add(Json(std::string(str, len)));
     }
     bool Key(const char* str, rapidjson::SizeType len, bool) {
-        if (!surrogate_free(str, len)) return false;
+        if (!valid_utf8(str, len)) return false;
         // The text stays in the parse buffer until the end: keys wait on
         // the stack as views and become strings once, in their map.
         key_ = std::string_view(str, len);
@@ -190,18 +197,33 @@ private:
         return true;
     }
 
-    // The reader turns a lone \uDC00-\uDFFF escape into bytes that are not
-    // UTF-8 (ED B0..BF xx); such text could never be written again.
-    bool surrogate_free(const char* str, size_t len) {
-        const char* p = str;
-        const char* end = str + len;
-        while (
-            (p = static_cast<const char*>(std::memchr(p, '\xED', static_cast<size_t>(end - p))))) {
-            if (p + 1 < end && static_cast<unsigned char>(p[1]) >= 0xA0) {
-                error = "одиночный суррогатный код в строке";
+    // Strings are checked here rather than by the reader, which checks a
+    // character at a time: runs of ASCII are passed eight bytes at a time.
+    // This also refuses what the reader makes of a lone \uDC00-\uDFFF
+    // escape (ED B0..BF xx), text that could never be written again.
+    bool valid_utf8(const char* str, size_t len) {
+        const auto* p = reinterpret_cast<const unsigned char*>(str);
+        const auto* end = p + len;
+        while (p < end) {
+            if (end - p >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, p, 8);
+                if (!(word & 0x8080808080808080ULL)) {
+                    p += 8;
+                    continue;
+                }
+            }
+            if (*p < 0x80) {
+                ++p;
+                continue;
+            }
+            const size_t n = utf8_sequence_length(p, end);
+            if (!n) {
+                error = "текст не в UTF-8";
+                error_at = static_cast<size_t>(reinterpret_cast<const char*>(p) - base);
                 return false;
             }
-            ++p;
+            p += n;
         }
         return true;
     }
@@ -225,7 +247,9 @@ private:
             }
             return true;
         }
-        if (text.find_first_of(".eE") != std::string_view::npos) {
+        bool real = false;
+        for (const char c : text) real |= c == '.' || c == 'e' || c == 'E';
+        if (real) {
             double d = 0;
             const auto res = std::from_chars(begin, end, d);
             if (res.ec == std::errc::result_out_of_range) {
@@ -261,39 +285,26 @@ private:
     std::string_view key_;
 };
 
-// The whole document on this thread.
-ParseResult parse_whole(const char* data, size_t size) {
-    // NUL-terminated, as the in-place stream reads a NUL byte as its end.
-    // Three more: its UTF-8 check takes a lead byte's continuation bytes
-    // without looking for the end, so "\"\xF0" at the end reads three past.
-    constexpr size_t kPad = 4;
-    std::unique_ptr<char[]> copy(new char[size + kPad]);
-    std::unordered_map<size_t, std::string> hidden;
-    auto fresh_copy = [&] {
-        if (size) std::memcpy(copy.get(), data, size);
-        std::memset(copy.get() + size, 0, kPad);
-    };
-    fresh_copy();
+// One pass over `data`, in place; `huge` tells that the reader stopped at a
+// number near the double limit.
+ParseResult read(char* data, size_t size, bool& huge,
+                 const std::unordered_map<size_t, std::string>* hidden = nullptr) {
+    // The in-place stream reads a NUL byte as its end.
+    std::memset(data + size, 0, PARSE_PADDING);
     Builder builder;
-    rapidjson::InsituStringStream stream(copy.get());
+    builder.base = data;
+    builder.hidden = hidden;
+    rapidjson::InsituStringStream stream(data);
     rapidjson::Reader reader;
-    rapidjson::ParseResult ok = reader.Parse<kParseFlags>(stream, builder);
-    if (!ok && ok.Code() == rapidjson::kParseErrorNumberTooBig) {
-        // Rare: read again with such numbers kept out of the reader's way.
-        fresh_copy();
-        hidden = hide_huge_numbers(copy.get(), size);
-        builder = Builder();
-        builder.base = copy.get();
-        builder.hidden = &hidden;
-        stream = rapidjson::InsituStringStream(copy.get());
-        ok = reader.Parse<kParseFlags>(stream, builder);
-    }
+    const rapidjson::ParseResult ok = reader.Parse<kParseFlags>(stream, builder);
+    huge = !ok && ok.Code() == rapidjson::kParseErrorNumberTooBig;
     if (!ok) {
-        std::string why = ok.Code() == rapidjson::kParseErrorTermination && !builder.error.empty()
-                              ? builder.error
-                              : rapidjson::GetParseError_En(ok.Code());
+        const bool own = ok.Code() == rapidjson::kParseErrorTermination && !builder.error.empty();
+        const std::string why = own ? builder.error : rapidjson::GetParseError_En(ok.Code());
+        const size_t at =
+            own && builder.error_at != std::string::npos ? builder.error_at : ok.Offset();
         return {std::nullopt,
-                QStringLiteral("%1 (байт %2)").arg(QString::fromStdString(why)).arg(ok.Offset())};
+                QStringLiteral("%1 (байт %2)").arg(QString::fromStdString(why)).arg(at)};
     }
     // The stream reads a NUL byte as its end, so "[1]\0junk" would pass.
     if (stream.Tell() != size)
@@ -302,115 +313,26 @@ ParseResult parse_whole(const char* data, size_t size) {
     return {std::move(builder.root), QString()};
 }
 
-// ------------------------------------------------------ reading in parts
-
-// A large list is read in parts on threads of their own: a favourites file
-// of thousands of records is otherwise most of the start-up. Each part holds
-// whole elements of the list and is read as a list of its own; the parts'
-// elements, one after another, are the list's.
-constexpr size_t kPartBytes = 256 * 1024;  // at least this much a part
-constexpr size_t kMaxParts = 8;
-
-bool blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// Where the list may be cut: after the lines that close an element of the
-// top-level list, found by the blanks that open its first element's line
-// (our writer's "\n  ", another's "\n    "): deeper lines have more of them.
-// A raw line break never stands inside a string; should a cut still fall
-// inside an element (a file laid out by hand), that part does not read and
-// the whole document is read instead. Returns the parts' [begin, end)
-// between the brackets, or nothing when the bytes are no list worth cutting.
-std::vector<std::pair<size_t, size_t>> cut_list(const char* data, size_t size) {
-    size_t open = 0;
-    while (open < size && blank(data[open])) ++open;
-    size_t close = size;
-    while (close > open && blank(data[close - 1])) --close;
-    if (open >= size || data[open] != '[' || close - open < 2 || data[close - 1] != ']') return {};
-    --close;  // at the closing bracket
-    const size_t parts = std::min(kMaxParts, (close - open) / kPartBytes);
-    if (parts < 2) return {};
-
-    size_t first = open + 1;
-    while (first < close && blank(data[first])) ++first;
-    const std::string_view lead(data + open + 1, first - open - 1);
-    const size_t line = lead.rfind('\n');
-    if (line == std::string_view::npos) return {};
-    const std::string element_end = std::string(lead.substr(line)) + "},";
-
-    const std::string_view text(data, close);
-    std::vector<std::pair<size_t, size_t>> out;
-    size_t begin = open + 1;
-    for (size_t j = 1; j < parts; ++j) {
-        const size_t target = std::max(begin, open + j * (close - open) / parts);
-        const size_t found = text.find(element_end, target);
-        if (found == std::string_view::npos) break;
-        const size_t comma = found + element_end.size() - 1;
-        out.emplace_back(begin, comma);
-        begin = comma + 1;
-    }
-    if (out.empty()) return {};
-    out.emplace_back(begin, close);
-    return out;
-}
-
-// One part as a list of its own: its elements, or nothing when it does not
-// read (the whole document is then read again, which says why).
-std::optional<Json::array_t> read_part(const char* data, size_t begin, size_t end) {
-    try {
-        const size_t length = end - begin + 2;
-        constexpr size_t kPad = 4;  // as for the whole document
-        std::unique_ptr<char[]> copy(new char[length + kPad]);
-        copy[0] = '[';
-        std::memcpy(copy.get() + 1, data + begin, end - begin);
-        copy[length - 1] = ']';
-        std::memset(copy.get() + length, 0, kPad);
-        Builder builder;
-        rapidjson::InsituStringStream stream(copy.get());
-        rapidjson::Reader reader;
-        if (!reader.Parse<kParseFlags>(stream, builder) || stream.Tell() != length) return {};
-        auto& elements = builder.root.get_ref<Json::array_t&>();
-        // An empty part would stand for two commas in a row.
-        if (elements.empty()) return {};
-        return std::move(elements);
-    } catch (const std::exception&) {
-        return {};  // out of memory: the whole read reports it
-    }
-}
-
 }  // namespace
 
+ParseResult parse_in_place(char* data, size_t size) {
+    bool huge = false;
+    ParseResult result = read(data, size, huge);
+    result.huge_number = huge;
+    return result;
+}
+
 ParseResult parse(const char* data, size_t size) {
-    const std::vector<std::pair<size_t, size_t>> cuts = cut_list(data, size);
-    if (cuts.empty()) return parse_whole(data, size);
-    std::vector<std::optional<Json::array_t>> parts(cuts.size());
-    {
-        std::vector<std::thread> threads;
-        threads.reserve(cuts.size());  // no reallocation while threads run
-        try {
-            for (size_t i = 1; i < cuts.size(); ++i)
-                threads.emplace_back(
-                    [&, i] { parts[i] = read_part(data, cuts[i].first, cuts[i].second); });
-        } catch (const std::exception&) {
-            // No more threads to be had: the rest is read here.
-        }
-        parts[0] = read_part(data, cuts[0].first, cuts[0].second);
-        for (size_t i = threads.size() + 1; i < cuts.size(); ++i)
-            parts[i] = read_part(data, cuts[i].first, cuts[i].second);
-        for (std::thread& t : threads) t.join();
-    }
-    size_t count = 0;
-    for (const auto& part : parts) {
-        if (!part) return parse_whole(data, size);
-        count += part->size();
-    }
-    Json list(Json::value_t::array);
-    auto& out = list.get_ref<Json::array_t&>();
-    out.reserve(count);
-    for (auto& part : parts)
-        for (Json& element : *part) out.push_back(std::move(element));
-    return {std::move(list), QString()};
+    std::unique_ptr<char[]> copy(new char[size + PARSE_PADDING]);
+    if (size) std::memcpy(copy.get(), data, size);
+    bool huge = false;
+    ParseResult result = read(copy.get(), size, huge);
+    if (!huge) return result;
+    // Rare: read a fresh copy again with such numbers kept out of the
+    // reader's way.
+    if (size) std::memcpy(copy.get(), data, size);
+    const std::unordered_map<size_t, std::string> hidden = hide_huge_numbers(copy.get(), size);
+    return read(copy.get(), size, huge, &hidden);
 }
 
 }  // namespace tronvel::json_io

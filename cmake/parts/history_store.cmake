@@ -36,7 +36,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
                                                   -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/tests/fuzz/sanitizer_ignore.txt)
   target_link_options(fuzz_json_reader PRIVATE -fsanitize=fuzzer,address,undefined)
   target_include_directories(fuzz_json_reader PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/sdk)
-  target_link_libraries(fuzz_json_reader PRIVATE Qt5::Core Threads::Threads)
+  target_link_libraries(fuzz_json_reader PRIVATE Qt5::Core)
 endif()
 
 # Shows a failed save in the status bar, for a screenshot.
