@@ -58,7 +58,9 @@ bool enter(QWidget* window, const QString& name, const QString& value) {
     }
     QWidget* w = named(window, name);
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        const int i = combo->findText(value);
+        // An item by what it stands for (a material's name), or by its text.
+        int i = combo->findData(value);
+        if (i < 0) i = combo->findText(value);
         combo->setCurrentIndex(i);
         return i >= 0;
     }
@@ -73,7 +75,9 @@ bool enter(QWidget* window, const QString& name, const QString& value) {
 
 QString value_of(QWidget* window, const QString& name) {
     QWidget* w = named(window, name);
-    if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText();
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentData().isValid() ? combo->currentData().toString()
+                                              : combo->currentText();
     if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
     return QStringLiteral("<no field %1>").arg(name);
 }
