@@ -67,13 +67,14 @@ const QHash<QString, QString>& fixture_names() {
     return names;
 }
 
-// A history store that only keeps what it is given.
+// A history store that keeps what it is given, numbered.
 class FakeStore : public QObject, public tronvel::HistoryStore {
     Q_OBJECT
     Q_INTERFACES(tronvel::HistoryStore)
 
 public:
     void add_to_history(const tronvel::Record& calculation) override {
+        (*calculation)["id"] = std::to_string(history.size() + 1);
         history.insert(history.begin(), calculation);
     }
     bool add_to_favorites(const tronvel::Record& calculation) override {
@@ -111,8 +112,10 @@ private slots:
     void module_exceptions_are_contained();
     void unresolved_symbol_is_refused_at_load();
     void getters_are_asked_only_at_load();
+    void crashed_plugin_is_skipped_at_start_only_data();
     void crashed_plugin_is_skipped_at_start_only();
     void marker_of_a_removed_plugin_is_dropped();
+    void crash_at_construction_is_skipped_at_next_start_data();
     void crash_at_construction_is_skipped_at_next_start();
     void main_window_as_host();
     void example_module_saves_through_the_host();
@@ -131,7 +134,7 @@ void TestModuleManager::scan_discovers_and_logs_data() {
         << QStringList{"calc=mixed/calc", "game=mixed/game", "nocategory=mixed/nocategory",
                        "othercategory=mixed/othercategory"}
         << QStringList{"calc", "game", "nocategory", "othercategory"} << QStringList{};
-    QTest::newRow("namesakes: the first listed wins, silently")
+    QTest::newRow("namesakes: the first listed wins, the other is named in a warning")
         << QStringList{"dup_a=mixed/dup_a", "dup_b=mixed/dup_b", "calc=mixed/calc"}
         << QStringList{"dup_a", "dup_b", "calc"} << QStringList{};
     QTest::newRow("plain file, folder without plug-in, wrong file name")
@@ -221,6 +224,11 @@ void TestModuleManager::scan_discovers_and_logs() {
     expected << INFO + QStringLiteral("Путь к модулям: ") + root;
     QStringList middle;
     for (const QString& line : other_lines) middle << line.arg(root);
+    const QStringList namesakes = folder.listing().filter(QStringLiteral("dup_"));
+    if (namesakes.size() == 2)
+        middle << WARNING + "Модуль " + folder.plugin_path(namesakes[1]) +
+                      " не добавлен: имя «🔁 Дубль» уже у модуля " +
+                      folder.plugin_path(namesakes[0]);
     QStringList additions;
     for (const QString& name : expected_names)
         additions << INFO + QStringLiteral("Модуль добавлен в список: ") + name;
@@ -252,6 +260,14 @@ void TestModuleManager::scan_discovers_and_logs() {
     middle.sort();
     QCOMPARE(failures, middle);
     QCOMPARE(host.modules_label->text(), QStringLiteral("0 модулей загружено"));
+
+    // Each failure is kept for the modules dialog, with its folder.
+    QCOMPARE(manager.problems.size(), middle.size());
+    for (const ModuleManager::Problem& problem : manager.problems) {
+        QCOMPARE(problem.origin, QStringLiteral("папка программы"));
+        QVERIFY2(middle.filter(problem.file).size() == 1, qPrintable(problem.file));
+        QVERIFY(!problem.reason.isEmpty());
+    }
 }
 
 void TestModuleManager::menu_category_and_registration_data() {
@@ -550,7 +566,23 @@ void TestModuleManager::getters_are_asked_only_at_load() {
     QCOMPARE(manager.modules, QList<QObject*>{module});
 }
 
+void TestModuleManager::crashed_plugin_is_skipped_at_start_only_data() {
+    QTest::addColumn<int>("deaths");         // starts in a row that died loading it
+    QTest::addColumn<QString>("marker_in");  // "" the first marker folder, else its index
+    QTest::addColumn<bool>("file_changed");  // rebuilt since
+    QTest::addColumn<bool>("skipped");
+    QTest::newRow("one death: tried again") << 1 << "" << false << false;
+    QTest::newRow("two deaths in a row: skipped") << 2 << "" << false << true;
+    QTest::newRow("two deaths, marker beside the log") << 2 << "1" << false << true;
+    QTest::newRow("two deaths, marker in the temporary folder") << 2 << "2" << false << true;
+    QTest::newRow("two deaths, then rebuilt: tried again") << 2 << "" << true << false;
+}
+
 void TestModuleManager::crashed_plugin_is_skipped_at_start_only() {
+    QFETCH(int, deaths);
+    QFETCH(QString, marker_in);
+    QFETCH(bool, file_changed);
+    QFETCH(bool, skipped);
     PluginFolder folder;
     fill(folder, {"calc=mixed/calc", "game=mixed/game", "crashed=mixed/nocategory"});
     const QString crashed = folder.plugin_path("crashed");
@@ -559,35 +591,57 @@ void TestModuleManager::crashed_plugin_is_skipped_at_start_only() {
     host.setProperty("script_dir", QDir::toNativeSeparators(root.path()));
 
     // A start without markers loads everything and leaves none.
-    QString markers;
+    QStringList marker_folders;
     {
         ModuleManager clean(&host, folder.path());
         QCOMPARE(clean.available_modules.size(), 3);
         QVERIFY(clean.skipped_modules.isEmpty());
-        markers = clean.markers_path();
-        QVERIFY(markers.startsWith(root.path()));
-        QCOMPARE(files_in(markers), QStringList{});
-        QVERIFY(module_test::leave_load_marker(clean, crashed));
+        marker_folders = clean.marker_folders();
+        QCOMPARE(marker_folders.size(), 3);
+        QCOMPARE(marker_folders.first(), clean.markers_path());
+        QVERIFY(marker_folders.first().startsWith(root.path()));
+        for (const QString& markers : marker_folders) QCOMPARE(files_in(markers), QStringList{});
+        const QString in = marker_in.isEmpty() ? QString() : marker_folders[marker_in.toInt()];
+        QVERIFY(module_test::leave_load_marker(clean, crashed, deaths, in));
+    }
+    const QString markers = marker_folders[marker_in.isEmpty() ? 0 : marker_in.toInt()];
+    if (file_changed) {
+        QFile plugin(crashed);
+        QVERIFY(plugin.open(QIODevice::ReadWrite));
+        QVERIFY(plugin.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                   QFileDevice::FileModificationTime));
     }
 
-    // Every start after the crash skips it, names it, and loads the rest.
-    const QString warning =
+    const QString skip_warning =
         WARNING + "Модуль " + crashed +
-        " пропущен: при прошлом запуске программа аварийно завершилась во время его загрузки. "
-        "Чтобы попробовать снова, нажмите «🔄 Обновить список» в окне "
-        "«🧩 "
-        "Управление "
-        "модулями»";
+        " пропущен: при двух прошлых запусках подряд программа аварийно завершилась во время его "
+        "загрузки. Чтобы попробовать снова, нажмите «🔄 Обновить список» в окне "
+        "«🧩 Управление модулями»";
+    const QString retry_warning = WARNING + "Модуль " + crashed +
+                                  ": при прошлом запуске программа аварийно завершилась во время "
+                                  "его загрузки, пробуем ещё раз";
     for (int start = 0; start < 2; ++start) {
         LogCapture log;
         ModuleManager manager(&host, folder.path());
-        QCOMPARE(log.messages().filter(WARNING), QStringList{warning});
-        QVERIFY(log.messages().filter(crashed).size() == 1);  // not even the load line
-        QCOMPARE(names_of(manager.available_modules).size(), 2);
-        QVERIFY(!names_of(manager.available_modules).contains("📐 Без категории"));
-        QCOMPARE(manager.skipped_modules, QStringList{crashed});
-        QCOMPARE(files_in(markers).size(), 1);
+        if (skipped) {
+            // Every start skips it, names it, and loads the rest.
+            QCOMPARE(log.messages().filter(WARNING), QStringList{skip_warning});
+            QVERIFY(log.messages().filter(crashed).size() == 1);  // not even the load line
+            QCOMPARE(names_of(manager.available_modules).size(), 2);
+            QCOMPARE(manager.skipped_modules, QStringList{crashed});
+            QCOMPARE(manager.problems.size(), 1);
+            QCOMPARE(manager.problems[0].file, crashed);
+            QCOMPARE(files_in(markers).size(), 1);
+        } else {
+            // Loaded; once it loaded well, its marker is gone.
+            QCOMPARE(log.messages().filter(WARNING),
+                     start == 0 && !file_changed ? QStringList{retry_warning} : QStringList{});
+            QCOMPARE(names_of(manager.available_modules).size(), 3);
+            QVERIFY(manager.skipped_modules.isEmpty());
+            QCOMPARE(files_in(markers), QStringList{});
+        }
     }
+    if (!skipped) return;
 
     // A later scan of the same run is the user's retry.
     ModuleManager manager(&host, folder.path());
@@ -596,7 +650,8 @@ void TestModuleManager::crashed_plugin_is_skipped_at_start_only() {
     QVERIFY(manager.skipped_modules.isEmpty());
     QVERIFY(log.messages().contains(INFO + "Загрузка модуля: " + crashed));
     QVERIFY(log.messages().filter(WARNING).isEmpty());
-    QCOMPARE(files_in(markers), QStringList{});
+    for (const QString& folder_of_markers : marker_folders)
+        QCOMPARE(files_in(folder_of_markers), QStringList{});
 }
 
 void TestModuleManager::marker_of_a_removed_plugin_is_dropped() {
@@ -619,34 +674,59 @@ void TestModuleManager::marker_of_a_removed_plugin_is_dropped() {
     QCOMPARE(files_in(markers), QStringList{});
 }
 
-// The real program twice, with a plug-in that aborts while it is constructed:
-// the first run dies, the second skips that plug-in, names it, and loads the
-// others.
+// The real program, with a plug-in that aborts while it is constructed: the
+// first run dies, the second tries it once more (a kill from outside at
+// start-up is no fault of the module) and dies, the third skips it, names
+// it, and loads the others. Where the markers' folder is unusable, they go
+// beside the log or into the temporary folder: never a crash at every start.
+void TestModuleManager::crash_at_construction_is_skipped_at_next_start_data() {
+    QTest::addColumn<QStringList>("blocked");  // marker folders made plain files
+    QTest::newRow("markers in the data folder") << QStringList{};
+    QTest::newRow("data/module_markers is a file") << QStringList{"data/module_markers"};
+    QTest::newRow("beside the log a file too")
+        << QStringList{"data/module_markers", "logs/module_markers"};
+}
+
 void TestModuleManager::crash_at_construction_is_skipped_at_next_start() {
+    QFETCH(QStringList, blocked);
     module_test::ProgramCopy program;
     QVERIFY(program.ok());
     QVERIFY(program.add("calc", "mixed/calc") && program.add("game", "mixed/game") &&
             program.add("crash", "pool/abort_ctor"));
     const QString crash = program.plugin_path("crash");
+    QTemporaryDir temp;
+    program.extra_environment.insert(QStringLiteral("TMPDIR"), temp.path());
+    const QString root = QDir(program.home()).filePath(QStringLiteral("Documents/Тронвел"));
+    for (const QString& path : blocked) {
+        const QString file = QDir(root).filePath(path);
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QFile plain(file);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    }
 
-    const auto first = program.run(true);
-    QVERIFY2(first.crashed, qPrintable(first.err));
-    // The log says which plug-in was being loaded when the program died.
-    const QStringList first_lines =
-        first.err.split(QLatin1Char('\n')).filter(" - module_manager - ");
-    QVERIFY(!first_lines.isEmpty());
-    QVERIFY2(first_lines.last().endsWith(INFO + "Загрузка модуля: " + crash),
-             qPrintable(first.err));
+    for (int run = 0; run < 2; ++run) {
+        const auto died = program.run(true);
+        QVERIFY2(died.crashed, qPrintable(died.err));
+        // The log says which plug-in was being loaded when the program died.
+        const QStringList lines = died.err.split(QLatin1Char('\n')).filter(" - module_manager - ");
+        QVERIFY(!lines.isEmpty());
+        QVERIFY2(lines.last().endsWith(INFO + "Загрузка модуля: " + crash), qPrintable(died.err));
+        QCOMPARE(died.err.contains(WARNING + "Модуль " + crash +
+                                   ": при прошлом запуске программа аварийно завершилась"),
+                 run == 1);
+        QCOMPARE(died.err.contains(WARNING + "Отметка загрузки модуля записана в запасную папку: "),
+                 !blocked.isEmpty());
+    }
 
-    const auto second = program.run(true);
-    QVERIFY2(second.started, qPrintable(second.err));
-    QVERIFY2(second.err.contains(WARNING + "Модуль " + crash + " пропущен: "),
-             qPrintable(second.err));
-    QVERIFY(!second.err.contains(INFO + "Загрузка модуля: " + crash));
-    QVERIFY(second.err.contains(
+    const auto third = program.run(true);
+    QVERIFY2(third.started, qPrintable(third.err));
+    QVERIFY2(third.err.contains(WARNING + "Модуль " + crash + " пропущен: "),
+             qPrintable(third.err));
+    QVERIFY(!third.err.contains(INFO + "Загрузка модуля: " + crash));
+    QVERIFY(third.err.contains(
         INFO + "Модуль добавлен в список: 🧮 Счётчик"));
-    QVERIFY(second.err.contains(INFO + "Модуль добавлен в список: 🎮 Забава"));
-    QVERIFY(second.err.contains(INFO + "Всего доступных модулей: 2"));
+    QVERIFY(third.err.contains(INFO + "Модуль добавлен в список: 🎮 Забава"));
+    QVERIFY(third.err.contains(INFO + "Всего доступных модулей: 2"));
 }
 
 void TestModuleManager::main_window_as_host() {
