@@ -43,9 +43,7 @@ QString user_modules_folder() {
     data = home_override().isEmpty() ? qEnvironmentVariable("APPDATA") : QString();
     if (data.isEmpty()) data = QDir(home_folder()).filePath(QStringLiteral("AppData/Roaming"));
 #else
-    // A test's own home stands for the whole user: the environment's data
-    // folder would be the real user's.
-    if (home_override().isEmpty()) data = qEnvironmentVariable("XDG_DATA_HOME");
+    data = qEnvironmentVariable("XDG_DATA_HOME");
     if (data.isEmpty() || QDir::isRelativePath(data))
         data = QDir(home_folder()).filePath(QStringLiteral(".local/share"));
 #endif

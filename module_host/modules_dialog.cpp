@@ -211,8 +211,8 @@ void ModulesDialog::show_skipped(const QStringList& plugin_files) {
                              : QStringLiteral("⚠️ Модули %1 пропущены");
     skipped_label = new QLabel(
         lead.arg(folders.join(QStringLiteral(", "))) +
-        QStringLiteral(": при прошлом запуске программа аварийно завершилась во время загрузки. "
-                       "Нажмите «🔄 Обновить список», чтобы попробовать снова."));
+        QStringLiteral(": при двух прошлых запусках подряд программа аварийно завершилась во время "
+                       "загрузки. Нажмите «🔄 Обновить список», чтобы попробовать снова."));
     skipped_label->setObjectName(QStringLiteral("skipped_label"));
     skipped_label->setWordWrap(true);
     skipped_label->setStyleSheet(

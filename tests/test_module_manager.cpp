@@ -1,13 +1,17 @@
 // The module manager over real test plug-ins: discovery, containment of
 // broken plug-ins, registration into the menus, and the count label.
 
+#include <tronvel/module_sdk.h>
+
 #include <QAction>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPluginLoader>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
 
+#include "app/user_folders.h"
 #include "fixtures/modules/module_test_support.h"
 #include "module_host/module_contract.h"
 #include "module_host/module_manager.h"
@@ -119,6 +123,13 @@ private slots:
     void crash_at_construction_is_skipped_at_next_start();
     void main_window_as_host();
     void example_module_saves_through_the_host();
+    void metadata_is_read_before_any_module_code();
+    void sdk_versions_data();
+    void sdk_versions();
+    void user_folders_data();
+    void user_folders();
+    void folders_in_order_first_name_wins();
+    void program_finds_user_and_environment_folders();
 };
 
 void TestModuleManager::scan_discovers_and_logs_data() {
@@ -794,6 +805,166 @@ void TestModuleManager::example_module_saves_through_the_host() {
     fields[0]->setText(QStringLiteral("1"));
     QVERIFY(tronvel::contract::call_load_calculation(widget, store.history[1]));
     QCOMPARE(fields[0]->text(), QStringLiteral("20"));
+}
+
+// A module's own metadata and the SDK it was built for are known without
+// running its code: one built for a newer SDK (whose library would abort
+// the process at load) is refused, one with metadata shows it.
+void TestModuleManager::metadata_is_read_before_any_module_code() {
+    PluginFolder folder;
+    fill(folder, {"newer=pool/newer_sdk", "passport=pool/with_metadata", "calc=mixed/calc"});
+    const QString newer = folder.plugin_path("newer");
+    TestHost host;
+    LogCapture log;
+    ModuleManager manager(&host, folder.path());
+    QCOMPARE(names_of(manager.available_modules).size(), 2);
+    const QString why =
+        QStringLiteral("модуль собран для SDK 0.99, а программа поддерживает SDK ") +
+        QStringLiteral(TRONVEL_SDK_VERSION);
+    QVERIFY2(log.messages().contains(ERROR + "Модуль " + newer + " не загружен: " + why),
+             qPrintable(log.messages().join('\n')));
+    QCOMPARE(manager.problems.size(), 1);
+    QCOMPARE(manager.problems[0].file, newer);
+    QCOMPARE(manager.problems[0].reason, QStringLiteral("не загружен: ") + why);
+
+    QPluginLoader reader(newer);
+    const tronvel::ModuleMetadata read = tronvel::module_metadata(reader.metaData());
+    QVERIFY(!reader.isLoaded());
+    QCOMPARE(read.sdk_version, QStringLiteral("0.99"));
+    QCOMPARE(read.name, QStringLiteral("🏷️ С паспортом"));
+
+    QObject* passport =
+        by_name(manager.available_modules, QStringLiteral("🏷️ С паспортом"));
+    QVERIFY(passport);
+    const QVariantMap meta = passport->property(tronvel::LOADED_METADATA).toMap();
+    QCOMPARE(meta.value("version").toString(), QStringLiteral("2.1.0"));
+    QCOMPARE(meta.value("author").toString(), QStringLiteral("Иван Петров"));
+    QCOMPARE(meta.value("license").toString(), QStringLiteral("MIT"));
+    QCOMPARE(meta.value("description").toString(), QStringLiteral("Модуль с метаданными"));
+    QCOMPARE(meta.value("sdk_version").toString(), QStringLiteral(TRONVEL_SDK_VERSION));
+    QCOMPARE(ModuleManager::file_of(passport), folder.plugin_path("passport"));
+    // Without metadata: loaded as before, nothing to show.
+    QObject* calc = by_name(manager.available_modules, QStringLiteral("🧮 Счётчик"));
+    QVERIFY(calc);
+    QCOMPARE(calc->property(tronvel::LOADED_METADATA).toMap().value("version").toString(),
+             QString());
+}
+
+void TestModuleManager::sdk_versions_data() {
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("accepted");
+    const int major = TRONVEL_SDK_VERSION_MAJOR, minor = TRONVEL_SDK_VERSION_MINOR;
+    QTest::newRow("this one") << QStringLiteral(TRONVEL_SDK_VERSION) << true;
+    QTest::newRow("older minor") << QStringLiteral("%1.0").arg(major) << true;
+    QTest::newRow("newer minor") << QStringLiteral("%1.%2").arg(major).arg(minor + 1) << false;
+    QTest::newRow("other major") << QStringLiteral("%1.%2").arg(major + 1).arg(minor) << false;
+    QTest::newRow("no minor") << QStringLiteral("%1").arg(major) << false;
+    QTest::newRow("three parts") << QStringLiteral("%1.%2.0").arg(major).arg(minor) << false;
+    QTest::newRow("words") << QStringLiteral("новая") << false;
+    QTest::newRow("negative") << QStringLiteral("%1.-1").arg(major) << false;
+}
+
+void TestModuleManager::sdk_versions() {
+    QFETCH(QString, version);
+    QFETCH(bool, accepted);
+    const QString why = tronvel::sdk_refusal(version);
+    QVERIFY2(why.isEmpty() == accepted, qPrintable(why));
+    if (!accepted) QVERIFY(why.contains(version) && why.contains(TRONVEL_SDK_VERSION));
+}
+
+void TestModuleManager::user_folders_data() {
+    QTest::addColumn<QString>("xdg_data_home");  // "-" unset; "@" the test's folder
+    QTest::addColumn<QString>("module_path");
+    QTest::addColumn<QString>("user_folder");  // "~" the home folder
+    QTest::addColumn<QStringList>("extra");
+    const QString sep = QString(QDir::listSeparator());
+    QTest::newRow("defaults") << "-" << QString() << "~/.local/share/Тронвел/modules"
+                              << QStringList{};
+    QTest::newRow("own data folder") << "@" << QString() << "@/Тронвел/modules" << QStringList{};
+    QTest::newRow("relative data folder is ignored")
+        << "relative" << QString() << "~/.local/share/Тронвел/modules" << QStringList{};
+    QTest::newRow("module path, empty parts skipped")
+        << "-"
+        << "@/a" + sep + sep + "@/b" + sep << "~/.local/share/Тронвел/modules"
+        << QStringList{"@/a", "@/b"};
+}
+
+void TestModuleManager::user_folders() {
+#ifdef Q_OS_WIN
+    QSKIP("the application-data folder comes from the account");
+#endif
+    QFETCH(QString, xdg_data_home);
+    QFETCH(QString, module_path);
+    QFETCH(QString, user_folder);
+    QFETCH(QStringList, extra);
+    test_support::TempHome home;
+    QTemporaryDir own;
+    const auto expand = [&](QString text) {
+        return QDir::toNativeSeparators(
+            text.replace(QLatin1Char('@'), own.path()).replace(QLatin1Char('~'), home.path()));
+    };
+    if (xdg_data_home != QLatin1String("-"))
+        qputenv("XDG_DATA_HOME", expand(xdg_data_home).toUtf8());
+    if (!module_path.isEmpty()) qputenv("TRONVEL_MODULE_PATH", expand(module_path).toUtf8());
+    QCOMPARE(tronvel::user_modules_folder(), expand(user_folder));
+    QStringList expected;
+    for (const QString& folder : extra) expected << expand(folder);
+    QCOMPARE(tronvel::environment_module_folders(), expected);
+}
+
+// Modules from several folders: the program's own first, each row shows
+// where it came from, and a namesake in a later folder is named and left out.
+void TestModuleManager::folders_in_order_first_name_wins() {
+    test_support::TempHome home;
+    PluginFolder program, extra;
+    fill(program, {"calc=mixed/calc"});
+    const QString user = tronvel::user_modules_folder();
+    QVERIFY(QDir().mkpath(user + "/game"));
+    QVERIFY(QFile::copy(module_test::fixture("mixed/game"),
+                        user + "/game/" + tronvel::module_file_name()));
+    fill(extra, {"dup=mixed/dup_a", "calc_again=mixed/calc"});
+    TestHost host;
+    LogCapture log;
+    ModuleManager manager(&host, program.path(), QStringList{user, extra.path(), user});
+    QCOMPARE(manager.module_folders,
+             (QStringList{program.path(), user, QDir::toNativeSeparators(extra.path())}));
+    QCOMPARE(names_of(manager.available_modules),
+             (QStringList{"🧮 Счётчик", "🎮 Забава", "🔁 Дубль"}));
+    QStringList origins;
+    for (QObject* module : manager.available_modules)
+        origins << manager.origin_of(ModuleManager::file_of(module));
+    QCOMPARE(origins, (QStringList{"папка программы", "папка пользователя",
+                                   QDir::toNativeSeparators(extra.path())}));
+    QCOMPARE(manager.problems.size(), 1);
+    QCOMPARE(manager.problems[0].file, extra.plugin_path("calc_again"));
+    QCOMPARE(manager.problems[0].origin, QDir::toNativeSeparators(extra.path()));
+    QVERIFY(log.messages().contains(
+        WARNING + "Модуль " + extra.plugin_path("calc_again") +
+        " не добавлен: имя «🧮 Счётчик» уже у модуля " +
+        program.plugin_path("calc")));
+}
+
+// The program itself looks in the user's folder and TRONVEL_MODULE_PATH.
+void TestModuleManager::program_finds_user_and_environment_folders() {
+    module_test::ProgramCopy program;
+    QVERIFY(program.ok());
+    QVERIFY(program.add("calc", "mixed/calc"));
+    const QString user = QDir(program.home()).filePath(".local/share/Тронвел/modules");
+    QVERIFY(QDir().mkpath(user + "/game"));
+    QVERIFY(QFile::copy(module_test::fixture("mixed/game"),
+                        user + "/game/" + tronvel::module_file_name()));
+    PluginFolder extra;
+    fill(extra, {"passport=pool/with_metadata"});
+    program.extra_environment.insert("TRONVEL_MODULE_PATH", extra.path());
+    const auto run = program.run(true);
+    QVERIFY2(run.started, qPrintable(run.err));
+    QVERIFY2(
+        run.err.contains(INFO + "Дополнительная папка модулей: " + QDir::toNativeSeparators(user)),
+        qPrintable(run.err));
+    for (const char* name : {"🧮 Счётчик", "🎮 Забава", "🏷️ С паспортом"})
+        QVERIFY2(run.err.contains(INFO + "Модуль добавлен в список: " + QString::fromUtf8(name)),
+                 name);
+    QVERIFY(run.err.contains(INFO + "Всего доступных модулей: 3"));
 }
 
 QTEST_MAIN(TestModuleManager)

@@ -39,7 +39,11 @@
 #             timer_throws ("⏱️ Сбойный таймер": run() starts a timer that throws),
 #             long_name ("📏" and 10,000 letters, description "Длинное имя"),
 #             quit_throws ("🚪 Сбой выхода": quits the application once its
-#             event loop runs, and a handler of aboutToQuit throws).
+#             event loop runs, and a handler of aboutToQuit throws),
+#             with_metadata ("🏷️ С паспортом": made with TRONVEL_MODULE and
+#             tests/fixtures/modules/fixture_module.json),
+#             newer_sdk ("🆕 Новее": the same, built for SDK 0.99, and its
+#             library aborts the process as soon as any of its code runs).
 #   bench/    the seven known modules; veltran also quits the application as
 #             soon as its event loop runs (start-up benchmark).
 #   empty/    an empty folder.
@@ -147,6 +151,10 @@ tronvel_fixture_module(pool timer_throws NAME "⏱️ Сбойный тайме�
                        FLAGS THROW_TIMER)
 tronvel_fixture_module(pool long_name DESCRIPTION "Длинное имя" FLAGS LONG_NAME WINDOW)
 tronvel_fixture_module(pool quit_throws NAME "🚪 Сбой выхода" FLAGS QUIT_ON_LOOP THROW_AT_QUIT)
+tronvel_fixture_module(pool with_metadata NAME "🏷️ С паспортом" FLAGS METADATA WINDOW)
+tronvel_fixture_module(pool newer_sdk NAME "🆕 Новее" FLAGS METADATA ABORT_AT_LOAD)
+target_compile_definitions(fixture_pool_newer_sdk PRIVATE
+  "FIXTURE_SDK_IID=\"org.velkaro.Tronvel.Module/0.99\"")
 
 # bench/
 foreach(folder ${TRONVEL_KNOWN_CALCULATORS} ${TRONVEL_KNOWN_GAMES})
