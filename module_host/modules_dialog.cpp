@@ -19,7 +19,7 @@
 #include "module_host/module_manager.h"
 #include "module_host/name_elision.h"
 #include "module_host/plugin_loader.h"
-#include "shell/button_style.h"
+#include "widgets/button_style.h"
 
 using namespace tronvel;
 

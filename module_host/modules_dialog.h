@@ -3,7 +3,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "shell/base_dialog.h"
+#include "widgets/base_dialog.h"
 
 class QLabel;
 class QListWidget;

@@ -11,7 +11,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/user_folders.h"
+#include "base/user_folders.h"
 #include "fixtures/modules/module_test_support.h"
 #include "module_host/module_contract.h"
 #include "module_host/module_manager.h"

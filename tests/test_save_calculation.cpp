@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "history/history_manager.h"
+#include "store/history_manager.h"
 #include "support/test_support.h"
 
 #ifdef Q_OS_UNIX
