@@ -343,6 +343,14 @@ void TestKitWindow::unwritten_save_is_not_called_saved() {
     QVERIFY2(f.status().startsWith(QStringLiteral("❌ Рассчитано, но не сохранено на диск: ")),
              qPrintable(f.status()));
     QVERIFY(!f.status().contains(QStringLiteral("Сохранено")));
+    const QString out = qEnvironmentVariable("TRONVEL_SCREENSHOT_DIR");
+    if (!out.isEmpty()) {
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QVERIFY(f.window.grab().save(QDir(out).filePath(
+            QStringLiteral("kit_not_saved_") + QString::fromLatin1(QTest::currentDataTag()) +
+            QStringLiteral(".png"))));
+    }
     // Kept in memory: the lists show it and it can be copied.
     QCOMPARE(f.window.last_saved(), f.history().front());
     QVERIFY(QFile::remove(path));
