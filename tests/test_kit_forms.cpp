@@ -32,7 +32,12 @@ struct Form {
 
 std::vector<Form> all_forms(const QTemporaryDir& dir) {
     std::vector<Form> out;
-    out.push_back({QStringLiteral("Вельтран"), std::make_unique<veltran::VeltranForm>()});
+    auto veltran_form = std::make_unique<veltran::VeltranForm>();
+    // A rate of 0 is no tariff, unticked when calculating: the fresh form
+    // gets a rate for each of its three tariffs.
+    for (const char* rate : {"rate_ton", "rate_tkm", "rate_hourly"})
+        veltran_form->findChild<QLineEdit*>(QLatin1String(rate))->setText(QStringLiteral("1500"));
+    out.push_back({QStringLiteral("Вельтран"), std::move(veltran_form)});
     out.push_back({QStringLiteral("Тарисвел"), std::make_unique<TarisvelForm>()});
     out.push_back({QStringLiteral("Дизорат"), std::make_unique<DizoratForm>()});
     out.push_back({QStringLiteral("Мерилан"),
@@ -370,11 +375,12 @@ void TestKitForms::veltran_tab_order() {
     for (QWidget* w : tab_stops(form->findChild<QWidget*>(QStringLiteral("point_a"))))
         names << w->objectName();
     QCOMPARE(names.join(QLatin1Char(' ')),
-             QStringLiteral("point_a point_b distance_ab trip_count with_base base_a b_base b_a "
-                            "cargo volume unit fuel_rate fuel_price "
-                            "tariff_ton rate_ton tariff_tkm rate_tkm tariff_hourly hours "
-                            "rate_hourly driver_percent driver_fixed days daily_rate "
-                            "calculate_button favorite_button export_button"));
+             QStringLiteral(
+                 "point_a point_b distance_ab trip_count with_base base_a b_base b_a "
+                 "cargo volume unit fuel_rate fuel_price "
+                 "tariff_ton rate_ton tariff_tkm rate_tkm tariff_hourly hours "
+                 "rate_hourly vat_on toll_km toll_rate driver_percent driver_fixed days daily_rate "
+                 "calculate_button favorite_button export_button"));
 }
 
 QTEST_MAIN(TestKitForms)

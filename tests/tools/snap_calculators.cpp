@@ -1,4 +1,4 @@
-// Opens the three calculators' windows with a computed result and saves
+// Opens four calculators' windows with a computed result and saves
 // each as a PNG: snap_calculators <folder>
 #include <tronvel/kit/calculator_window.h>
 #include <tronvel/kit/number_field.h>
@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include "dizorat_form.h"
 #include "merilan_form.h"
 #include "tarisvel_form.h"
+#include "veltran_form.h"
 
 namespace {
 
@@ -76,5 +78,38 @@ int main(int argc, char** argv) {
     QString error;
     if (const auto report = dizorat_form->report())
         tronvel::kit::write_report(*report, out + QStringLiteral("/dizorat_600.xlsx"), &error);
+    // Veltran's workbook: the help card's trip with VAT and a toll road.
+    auto* veltran_form = new veltran::VeltranForm;
+    tronvel::kit::CalculatorWindow veltran(nullptr, QStringLiteral("🚛 Вельтран"), veltran_form);
+    const QList<QPair<const char*, const char*>> trip = {{"point_a", "Малодегтярский карьер"},
+                                                         {"point_b", "Арти"},
+                                                         {"cargo", "Щебень"},
+                                                         {"base_a", "160"},
+                                                         {"distance_ab", "134"},
+                                                         {"b_base", "70"},
+                                                         {"b_a", "134"},
+                                                         {"trip_count", "3"},
+                                                         {"volume", "25"},
+                                                         {"fuel_rate", "30"},
+                                                         {"fuel_price", "62"},
+                                                         {"rate_ton", "2400"},
+                                                         {"rate_tkm", "18"},
+                                                         {"hours", "45"},
+                                                         {"rate_hourly", "4600"},
+                                                         {"driver_percent", "20"},
+                                                         {"driver_fixed", "5000"},
+                                                         {"days", "2"},
+                                                         {"daily_rate", "1500"},
+                                                         {"toll_km", "300"},
+                                                         {"toll_rate", "3"}};
+    for (const auto& [name, text] : trip)
+        if (auto* e = veltran_form->findChild<QLineEdit*>(QLatin1String(name)))
+            e->setText(QString::fromUtf8(text));
+    for (const char* name : {"with_base", "vat_on"})
+        if (auto* box = veltran_form->findChild<QCheckBox*>(QLatin1String(name)))
+            box->setChecked(true);
+    snap(veltran, out + QStringLiteral("/veltran.png"));
+    if (const auto report = veltran_form->report())
+        tronvel::kit::write_report(*report, out + QStringLiteral("/veltran.xlsx"), &error);
     return 0;
 }
