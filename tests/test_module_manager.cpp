@@ -946,6 +946,9 @@ void TestModuleManager::folders_in_order_first_name_wins() {
 
 // The program itself looks in the user's folder and TRONVEL_MODULE_PATH.
 void TestModuleManager::program_finds_user_and_environment_folders() {
+#ifdef Q_OS_WIN
+    QSKIP("the user's folder is the account's application-data folder there");
+#endif
     module_test::ProgramCopy program;
     QVERIFY(program.ok());
     QVERIFY(program.add("calc", "mixed/calc"));
