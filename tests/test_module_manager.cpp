@@ -615,6 +615,12 @@ void TestModuleManager::crashed_plugin_is_skipped_at_start_only() {
         const QString in = marker_in.isEmpty() ? QString() : marker_folders[marker_in.toInt()];
         QVERIFY(module_test::leave_load_marker(clean, crashed, deaths, in));
     }
+    // The fallback in the system's temporary folder is outside the test's own.
+    struct RemoveAtEnd {
+        QString folder;
+        ~RemoveAtEnd() { QDir(folder).removeRecursively(); }
+    } temp_markers{marker_folders.value(2)};
+    QVERIFY(temp_markers.folder.startsWith(QDir::tempPath()));
     const QString markers = marker_folders[marker_in.isEmpty() ? 0 : marker_in.toInt()];
     if (file_changed) {
         QFile plugin(crashed);
