@@ -57,7 +57,7 @@ private slots:
         field(form, QStringLiteral("Объём"))->setText(QStringLiteral("40"));
         const tronvel::kit::Calculation calc = form.calculate();
         QCOMPARE(calc.params.value("material", ""), std::string("Керамзит"));
-        QCOMPARE(calc.result, QStringLiteral("40.00 м³ → 18.00 т"));
+        QCOMPARE(calc.result, QStringLiteral("40,00 м³ → 18,00 т"));
     }
 
     void double_click_puts_a_line_back() {

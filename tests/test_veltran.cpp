@@ -577,14 +577,14 @@ void TestVeltran::vat_toll_and_empty_running() {
     s.click("calculate_button");
     QCOMPARE(int(s.history().size()), 1);
 
-    QCOMPARE(s.label("price_line"), QStringLiteral("💰 Стоимость для заказчика: <b>207,000.00 "
+    QCOMPARE(s.label("price_line"), QStringLiteral("💰 Стоимость для заказчика: <b>207\u00A0000,00 "
                                                    "₽</b> (Почасовая) · с НДС "
-                                                   "20%: <b>248,400.00 ₽</b>"));
+                                                   "20%: <b>248\u00A0400,00 ₽</b>"));
     const QString summary = s.label("summary");
-    QVERIFY2(summary.contains(QStringLiteral("🔁 Порожний пробег: 498.0 км из 900.0 км (55.3%)")),
+    QVERIFY2(summary.contains(QStringLiteral("🔁 Порожний пробег: 498,0 км из 900,0 км (55,3%)")),
              qPrintable(summary));
     QVERIFY2(summary.contains(QStringLiteral(
-                 "🚧 Платные дороги: 300 км × 3.00 ₽ = 900.00 ₽")),
+                 "🚧 Платные дороги: 300 км × 3,00 ₽ = 900,00 ₽")),
              qPrintable(summary));
 
     auto* table = s.calc->findChild<QTableWidget*>(QStringLiteral("tariff_table"));
@@ -594,13 +594,13 @@ void TestVeltran::vat_toll_and_empty_running() {
         return QStringLiteral("<нет строки %1>").arg(row);
     };
     // Columns: За тонну, За т/км, Почасовая (the best).
-    QCOMPARE(cell("Выручка без НДС", 2), QStringLiteral("207,000.00 ₽"));
-    QCOMPARE(cell("С НДС 20%", 0), QStringLiteral("216,000.00 ₽"));
-    QCOMPARE(cell("С НДС 20%", 2), QStringLiteral("248,400.00 ₽"));
-    QCOMPARE(cell("За км пробега", 1), QStringLiteral("201.00 ₽"));
-    QCOMPARE(cell("За рейс", 2), QStringLiteral("69,000.00 ₽"));
-    QCOMPARE(cell("Платные дороги", 0), QStringLiteral("900.00 ₽"));
-    QCOMPARE(cell("Прибыль при ЗП %", 2), QStringLiteral("144,960.00 ₽"));
+    QCOMPARE(cell("Выручка без НДС", 2), QStringLiteral("207\u00A0000,00 ₽"));
+    QCOMPARE(cell("С НДС 20%", 0), QStringLiteral("216\u00A0000,00 ₽"));
+    QCOMPARE(cell("С НДС 20%", 2), QStringLiteral("248\u00A0400,00 ₽"));
+    QCOMPARE(cell("За км пробега", 1), QStringLiteral("201,00 ₽"));
+    QCOMPARE(cell("За рейс", 2), QStringLiteral("69\u00A0000,00 ₽"));
+    QCOMPARE(cell("Платные дороги", 0), QStringLiteral("900,00 ₽"));
+    QCOMPARE(cell("Прибыль при ЗП %", 2), QStringLiteral("144\u00A0960,00 ₽"));
 
     const Json& p = (*s.history().front())["params"];
     QCOMPARE(p["vat_on"], Json(true));
@@ -620,7 +620,7 @@ void TestVeltran::vat_toll_and_empty_running() {
     s.click("calculate_button");
     QVERIFY(!s.label("price_line").contains(QStringLiteral("НДС")));
     QCOMPARE(cell("С НДС 20%", 0), QStringLiteral("<нет строки С НДС 20%>"));
-    QCOMPARE(cell("Выручка", 2), QStringLiteral("207,000.00 ₽"));
+    QCOMPARE(cell("Выручка", 2), QStringLiteral("207\u00A0000,00 ₽"));
 }
 
 // The module's own workbook: one row per tariff, the best filled green and
