@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "engine/board.h"
+#include "engine/habits.h"
 #include "engine/shooter.h"
 #include "engine/uniform_deal.h"
 
@@ -95,6 +97,14 @@ void deal_short_first(flotisa::Board& board, std::mt19937& rng) {
 // One game with the fleet drawn from `fleet_seed` and the shooter from
 // `shooter_seed`; the fleet of a seed is the same for every level. With
 // `last` given, the game stops after that move.
+// The uniform deal keeps one layout in so many; the bound over that share
+// is the number of ordered layouts, 288 (1!·2!·3!·4!) to a fleet: an
+// estimate of how many legal fleets the field holds, which the hardest
+// level's weights take as given.
+const flotisa::UniformDeal g_uniform;
+long g_layouts = 0;
+long g_uniform_fleets = 0;
+
 void deal_fleet(Deal deal, flotisa::Board& board, std::uint32_t seed) {
     std::mt19937 rng(seed);
     switch (deal) {
@@ -107,9 +117,9 @@ void deal_fleet(Deal deal, flotisa::Board& board, std::uint32_t seed) {
         case Deal::Uniform:
             break;
     }
-    static const flotisa::UniformDeal uniform;
     board.clear();
-    for (const flotisa::Ship& ship : uniform.deal(rng)) board.place(ship);
+    for (const flotisa::Ship& ship : g_uniform.deal(rng, &g_layouts)) board.place(ship);
+    ++g_uniform_fleets;
 }
 
 GameStats play(Level level, Deal deal, std::uint32_t fleet_seed, std::uint32_t shooter_seed,
@@ -279,8 +289,132 @@ void print_table(Deal deal, bool all_levels, int games, int first, std::FILE* ou
         std::printf(", their own work at most %.3f ms (game %u, shot %d)", super.own_max_ms,
                     super.own_game, super.own_move + 1);
     if (super.unchecked > 0) std::printf(", %d more not played again", super.unchecked);
-    std::printf("\n\n");
+    std::printf("\n");
+    if (deal == Deal::Uniform && g_layouts > 0) {
+        const double per_fleet = double(g_layouts) / g_uniform_fleets;
+        std::printf(
+            "  legal fleets on the field, by the uniform deal: %.3g (%.1f layouts a fleet)\n",
+            g_uniform.bound() / per_fleet / 288, per_fleet);
+    }
+    std::printf("\n");
     std::fflush(stdout);
+}
+
+// Simulated players with habits, each laying ships longest first: most
+// ships along the field's edges; most in its left half; or as the game's own
+// random placement does.
+enum class Habit { Edges, LeftHalf, Dealt };
+
+const char* habit_name(Habit habit) {
+    switch (habit) {
+        case Habit::Edges:
+            return "ships along the edges";
+        case Habit::LeftHalf:
+            return "ships in the left half";
+        case Habit::Dealt:
+            break;
+    }
+    return "the game's own deal";
+}
+
+bool to_habit(Habit habit, const flotisa::Ship& ship) {
+    using flotisa::kSize;
+    for (int c : ship.cells()) {
+        const int r = flotisa::row_of(c);
+        const int k = flotisa::col_of(c);
+        if (habit == Habit::LeftHalf ? k >= kSize / 2
+                                     : r != 0 && r != kSize - 1 && k != 0 && k != kSize - 1)
+            return false;
+    }
+    return true;
+}
+
+// Each ship goes where the habit wants it five times in six, if it can.
+void deal_habit(Habit habit, flotisa::Board& board, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    if (habit == Habit::Dealt) {
+        board.place_randomly(rng);
+        return;
+    }
+    for (;;) {
+        board.clear();
+        bool stuck = false;
+        while (!board.complete() && !stuck) {
+            const int length = board.next_length();
+            std::vector<flotisa::Ship> all;
+            std::vector<flotisa::Ship> liked;
+            for (int across = 0; across <= 1; ++across)
+                for (int c = 0; c < flotisa::kCells; ++c) {
+                    if (length == 1 && across == 0) continue;
+                    const flotisa::Ship ship{flotisa::row_of(c), flotisa::col_of(c), length,
+                                             across == 1};
+                    if (board.check(ship) != flotisa::PlaceError::None) continue;
+                    all.push_back(ship);
+                    if (to_habit(habit, ship)) liked.push_back(ship);
+                }
+            const bool keep = !liked.empty() && rng() % 6 != 0;
+            const std::vector<flotisa::Ship>& from = keep ? liked : all;
+            if (from.empty()) {
+                stuck = true;
+                break;
+            }
+            board.place(from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)]);
+        }
+        if (!stuck) return;
+    }
+}
+
+int shots_against(flotisa::Board board, std::uint32_t seed, const flotisa::Habits* habits) {
+    auto shooter = flotisa::make_shooter(Level::Super, seed, habits);
+    int shots = 0;
+    while (!board.all_sunk()) {
+        const int cell = shooter->next_shot();
+        shooter->observe(cell, board.fire(cell)->answer);
+        ++shots;
+    }
+    return shots;
+}
+
+// For each habit and each number of games remembered, `games` games on
+// fresh fleets of that player, each remembered fleet fresh too: the hardest
+// level with the memory, and without it on the same fleets with the same
+// seeds.
+void print_habits(int games, int first) {
+    std::printf(
+        "Флотиса: the hardest level against players with habits, %d games a row from "
+        "game %d, with its memory of the games before and without, on the same fleets\n",
+        games, first);
+    std::printf("%-24s %6s %12s %12s %16s\n", "player", "games", "with memory", "no memory",
+                "difference ±2se");
+    for (Habit habit : {Habit::Edges, Habit::LeftHalf, Habit::Dealt}) {
+        for (int known : {0, 5, 20, 50}) {
+            double with = 0, without = 0, diff = 0, diff2 = 0;
+            for (int g = first; g < first + games; ++g) {
+                const std::uint32_t base = 50000000u + 1000u * static_cast<std::uint32_t>(g);
+                flotisa::Habits habits;
+                flotisa::Board board;
+                for (int i = 0; i < known; ++i) {
+                    deal_habit(habit, board, base + 1u + static_cast<std::uint32_t>(i));
+                    habits.add(board.ships());
+                }
+                deal_habit(habit, board, base);
+                const int a = shots_against(board, base + 999u, &habits);
+                const int b = shots_against(board, base + 999u, nullptr);
+                with += a;
+                without += b;
+                diff += a - b;
+                diff2 += double(a - b) * (a - b);
+            }
+            const double n = games;
+            const double mean = diff / n;
+            const double se = std::sqrt(std::max(0.0, diff2 / n - mean * mean) / n);
+            std::printf("%s %6d %12.2f %12.2f %+9.2f ±%.2f\n",
+                        padded(habit_name(habit), 24).c_str(), known, with / n, without / n, mean,
+                        2 * se);
+            std::fflush(stdout);
+        }
+    }
+    std::printf("\n");
 }
 
 // Whole games of one level against fleets drawn beforehand, so that only
@@ -319,6 +453,7 @@ int main(int argc, char** argv) {
     std::FILE* shots = nullptr;
     std::vector<Deal> deals{Deal::Board, Deal::Uniform};
     bool all_levels = true;
+    int habit_games = 0;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--games=", 8) == 0) {
@@ -331,6 +466,8 @@ int main(int argc, char** argv) {
             if (list.find("game") != std::string::npos) deals.push_back(Deal::Board);
             if (list.find("uniform") != std::string::npos) deals.push_back(Deal::Uniform);
             if (list.find("short-first") != std::string::npos) deals.push_back(Deal::ShortFirst);
+        } else if (std::strncmp(argv[i], "--habits=", 9) == 0) {
+            habit_games = std::max(0, std::atoi(argv[i] + 9));
         } else if (std::strcmp(argv[i], "--super-only") == 0) {
             all_levels = false;
         } else if (std::strncmp(argv[i], "--shots=", 8) == 0 && !shots) {
@@ -340,6 +477,7 @@ int main(int argc, char** argv) {
         }
     }
     for (Deal deal : deals) print_table(deal, all_levels, games, first, shots);
+    if (habit_games > 0) print_habits(habit_games, first);
     if (shots) std::fclose(shots);
     int rest_count = static_cast<int>(rest.size());
     benchmark::Initialize(&rest_count, rest.data());

@@ -1,5 +1,6 @@
 #include "flotisa_module.h"
 
+#include <QVariant>
 #include <random>
 
 #include "ui/flotisa_window.h"
@@ -11,5 +12,7 @@ FlotisaModule::FlotisaModule(QObject* host)
                     QStringLiteral("games")}) {}
 
 QWidget* FlotisaModule::create_window() {
-    return new FlotisaWindow(std::random_device{}());
+    // Looked up now, not in the constructor: the host may set it later.
+    const QString root = host() ? host()->property("script_dir").toString() : QString();
+    return new FlotisaWindow(std::random_device{}(), FleetMemory::path_in(root));
 }

@@ -48,6 +48,8 @@ const char* const kRules = R"(
 <tr><td>🟡 Сложный</td><td>Ищет вокруг попаданий</td></tr>
 <tr><td>🔴 Супер-сложный</td><td>Анализирует направление, использует тепловую карту</td></tr>
 </table>
+<p>🔴 Супер-сложный учится: он запоминает, где стояли ваши корабли в доигранных партиях,
+и чем больше партий сыграно, тем больше полагается на ваши привычки.</p>
 <h4>🎨 ОБОЗНАЧЕНИЯ:</h4>
 <ul>
 <li><span style="color: #2C3E50;">🟦</span> Свой корабль</li>
@@ -98,7 +100,9 @@ QLabel* caption(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-FlotisaWindow::FlotisaWindow(std::uint32_t seed, QWidget* parent) : QWidget(parent), game_(seed) {
+FlotisaWindow::FlotisaWindow(std::uint32_t seed, const QString& memory_path, QWidget* parent)
+    : QWidget(parent), game_(seed), memory_(memory_path) {
+    game_.set_habits(memory_.load());
     setWindowTitle(QStringLiteral("🎯 Флотиса"));
     setObjectName(QStringLiteral("flotisa_window"));
 
@@ -252,6 +256,7 @@ void FlotisaWindow::enemy_cell_clicked(int index) {
         case Phase::Won:
             say(QStringLiteral("🏆 Победа! Весь флот противника потоплен за %1.")
                     .arg(shots_text(game_.player_shots())));
+            game_over();
             break;
         case Phase::ComputerTurn:
             say(words + QStringLiteral(". 🤖 Ходит компьютер…"));
@@ -273,6 +278,7 @@ void FlotisaWindow::computer_turn() {
             case Phase::Lost:
                 say(QStringLiteral("💀 Поражение: компьютер потопил весь ваш флот за %1.")
                         .arg(shots_text(game_.computer_shots())));
+                game_over();
                 break;
             case Phase::ComputerTurn:
                 say(words + QStringLiteral(". Компьютер стреляет ещё…"));
@@ -284,6 +290,11 @@ void FlotisaWindow::computer_turn() {
         }
     }
     refresh();
+}
+
+void FlotisaWindow::game_over() {
+    // The game has just taken the player's fleet into its habits.
+    memory_.save(game_.habits());
 }
 
 QString FlotisaWindow::shot_words(const flotisa::ShotResult& result) const {
