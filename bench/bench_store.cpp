@@ -18,9 +18,9 @@
 #include <string>
 
 #include "app/heap_tuning.h"
-#include "app/user_folders.h"
-#include "history/history_manager.h"
-#include "history/json_io.h"
+#include "base/user_folders.h"
+#include "store/history_manager.h"
+#include "store/json_io.h"
 
 namespace {
 

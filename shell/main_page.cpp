@@ -18,13 +18,13 @@
 #include <QVBoxLayout>
 #include <QVector>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "history/favorites_widget.h"
 #include "module_host/module_contract.h"
 #include "module_host/name_elision.h"
-#include "shell/button_style.h"
-#include "shell/icon.h"
 #include "shell/main_window.h"
+#include "widgets/button_style.h"
+#include "widgets/icon.h"
 
 namespace tronvel::main_page {
 
