@@ -12,17 +12,17 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/logging.h"
-#include "app/settings.h"
-#include "app/user_folders.h"
-#include "history/customer_message.h"
+#include "base/logging.h"
+#include "base/settings.h"
+#include "base/user_folders.h"
 #include "history/export_command.h"
 #include "history/favorites_widget.h"
 #include "history/history_window.h"
 #include "module_host/modules_dialog.h"
 #include "shell/about_dialog.h"
 #include "shell/help_window.h"
-#include "shell/icon.h"
+#include "store/customer_message.h"
+#include "widgets/icon.h"
 
 using namespace tronvel;
 

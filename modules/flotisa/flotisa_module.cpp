@@ -1,5 +1,7 @@
 #include "flotisa_module.h"
 
+#include <tronvel/known_names.h>
+
 #include <QVariant>
 #include <random>
 
@@ -7,7 +9,7 @@
 
 FlotisaModule::FlotisaModule(QObject* host)
     : WindowModule(host,
-                   {QStringLiteral("🎯 Флотиса"),
+                   {QString::fromUtf8(tronvel::names::flotisa),
                     QStringLiteral("Классическая игра с умным ИИ и тремя уровнями сложности."),
                     QStringLiteral("games")}) {}
 

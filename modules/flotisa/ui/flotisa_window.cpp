@@ -1,6 +1,7 @@
 #include "ui/flotisa_window.h"
 
 #include <tronvel/kit/number_text.h>
+#include <tronvel/known_names.h>
 
 #include <QComboBox>
 #include <QDialog>
@@ -103,7 +104,7 @@ QLabel* caption(const QString& text, QWidget* parent) {
 FlotisaWindow::FlotisaWindow(std::uint32_t seed, const QString& memory_path, QWidget* parent)
     : QWidget(parent), game_(seed), memory_(memory_path) {
     game_.set_habits(memory_.load());
-    setWindowTitle(QStringLiteral("🎯 Флотиса"));
+    setWindowTitle(QString::fromUtf8(tronvel::names::flotisa));
     setObjectName(QStringLiteral("flotisa_window"));
 
     level_ = new QComboBox(this);
