@@ -357,7 +357,12 @@ void TestKartunaWindow::plugin_as_the_shell_loads_it() {
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->windowTitle(), QStringLiteral("🎲 Картуна"));
     QCOMPARE(hand(window, "player_hand").size(), 2);
-    QCOMPARE(hand(window, "dealer_hand").size(), 2);
+    // The deck is random: a natural 21 ends the turn at once and the dealer
+    // may draw.
+    if (label(window, "outcome_label") == QStringLiteral("👉 Ваш ход"))
+        QCOMPARE(hand(window, "dealer_hand").size(), 2);
+    else
+        QVERIFY(hand(window, "dealer_hand").size() >= 2);
 
     // A second run brings the same window forward, with the same round.
     const QString dealt = label(window, "player_total");
