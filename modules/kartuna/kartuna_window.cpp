@@ -165,6 +165,10 @@ void KartunaWindow::setup_ui() {
                        "padding: 10px; color: #1a2a3a; font-size: 13px;"));
     rules_panel_->setFixedWidth(340);
     rules_panel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // As tall as its text: the window grows to show all of it rather than
+    // cut off the last lines.
+    rules_panel_->ensurePolished();
+    rules_panel_->setMinimumHeight(rules_panel_->heightForWidth(340));
     rules_panel_->hide();
     layout->addStretch(1);
     outer->addWidget(rules_panel_, 0, Qt::AlignTop);
