@@ -615,6 +615,12 @@ void TestModuleManager::crashed_plugin_is_skipped_at_start_only() {
         const QString in = marker_in.isEmpty() ? QString() : marker_folders[marker_in.toInt()];
         QVERIFY(module_test::leave_load_marker(clean, crashed, deaths, in));
     }
+    // The fallback in the system's temporary folder is outside the test's own.
+    struct RemoveAtEnd {
+        QString folder;
+        ~RemoveAtEnd() { QDir(folder).removeRecursively(); }
+    } temp_markers{marker_folders.value(2)};
+    QVERIFY(temp_markers.folder.startsWith(QDir::tempPath()));
     const QString markers = marker_folders[marker_in.isEmpty() ? 0 : marker_in.toInt()];
     if (file_changed) {
         QFile plugin(crashed);
@@ -946,6 +952,9 @@ void TestModuleManager::folders_in_order_first_name_wins() {
 
 // The program itself looks in the user's folder and TRONVEL_MODULE_PATH.
 void TestModuleManager::program_finds_user_and_environment_folders() {
+#ifdef Q_OS_WIN
+    QSKIP("the user's folder is the account's application-data folder there");
+#endif
     module_test::ProgramCopy program;
     QVERIFY(program.ok());
     QVERIFY(program.add("calc", "mixed/calc"));
