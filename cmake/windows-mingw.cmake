@@ -11,9 +11,14 @@ set(CMAKE_CXX_COMPILER ${TRONVEL_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${TRONVEL_MINGW_TRIPLET}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TRONVEL_MINGW_TRIPLET})
-# The given prefixes are Windows trees too: search them as roots.
+# The given prefixes are Windows trees too: search them as roots, and take
+# their headers as system headers (warnings are for our own code only).
 foreach(prefix IN LISTS CMAKE_PREFIX_PATH)
   list(APPEND CMAKE_FIND_ROOT_PATH ${prefix})
+  if(IS_DIRECTORY ${prefix}/include)
+    string(APPEND CMAKE_C_FLAGS_INIT " -isystem ${prefix}/include")
+    string(APPEND CMAKE_CXX_FLAGS_INIT " -isystem ${prefix}/include")
+  endif()
 endforeach()
 list(REMOVE_DUPLICATES CMAKE_FIND_ROOT_PATH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
@@ -21,9 +26,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Programs of the build that run on this machine (tests, helper tools) run
-# through Wine.
-find_program(TRONVEL_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
-if(TRONVEL_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${TRONVEL_WINE})
-endif()
+# pkg-config must not answer with the Linux system's libraries.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/${TRONVEL_MINGW_TRIPLET}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
+
+# Programs of the build that run on this machine (the tests, helper tools)
+# run through Wine, with the toolchain's DLLs found.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/windows/wine-run)
