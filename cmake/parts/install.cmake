@@ -74,7 +74,8 @@ if(WIN32)
     install(CODE "execute_process(COMMAND \"${TRONVEL_WINDEPLOYQT}\" --release --no-translations
                     --no-compiler-runtime \"\${CMAKE_INSTALL_PREFIX}/tronvel.exe\"
                   COMMAND_ERROR_IS_FATAL ANY)" COMPONENT runtime)
-  else()
+  elseif(NOT CMAKE_CROSSCOMPILING)
+    # (The cross build's program folder is gathered by scripts/windows/build.)
     message(WARNING "windeployqt not found: the installed program will lack Qt's libraries")
   endif()
   # The C++ runtime of the compiler.
