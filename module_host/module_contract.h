@@ -14,9 +14,9 @@
 #include <exception>
 #include <functional>
 
-#include "app/logging.h"
-#include "history/record.h"
+#include "base/logging.h"
 #include "module_host/plugin_loader.h"
+#include "store/record.h"
 
 namespace tronvel::contract {
 

@@ -8,9 +8,9 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "history/history_manager.h"
-#include "history/record.h"
 #include "module_host/module_manager.h"
+#include "store/history_manager.h"
+#include "store/record.h"
 
 class FavoritesWidget;
 

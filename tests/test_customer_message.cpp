@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "app/settings.h"
-#include "history/customer_message.h"
-#include "history/json_io.h"
-#include "history/message_format.h"
+#include "base/settings.h"
+#include "store/customer_message.h"
+#include "store/json_io.h"
+#include "store/message_format.h"
 
 using tronvel::Json;
 

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "history/export_command.h"
-#include "history/history_manager.h"
+#include "store/history_manager.h"
 #include "support/test_support.h"
 
 using tronvel::Json;

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "history/history_manager.h"
-#include "history/json_io.h"
+#include "store/history_manager.h"
+#include "store/json_io.h"
 #include "support/test_support.h"
 #include "support/tmpfs_mount.h"
 

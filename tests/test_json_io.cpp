@@ -6,7 +6,7 @@
 #include <limits>
 #include <random>
 
-#include "history/json_io.h"
+#include "store/json_io.h"
 
 using tronvel::Json;
 namespace json_io = tronvel::json_io;

@@ -17,10 +17,10 @@
 #include <QtTest>
 #include <stdexcept>
 
-#include "history/customer_message.h"
-#include "history/history_manager.h"
 #include "module_host/module_contract.h"
 #include "shell/main_window.h"
+#include "store/customer_message.h"
+#include "store/history_manager.h"
 #include "support/test_support.h"
 
 using tronvel::Json;

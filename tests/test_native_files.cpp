@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/settings.h"
 #include "app/startup.h"
-#include "app/user_folders.h"
-#include "history/history_manager.h"
+#include "base/settings.h"
+#include "base/user_folders.h"
+#include "store/history_manager.h"
 #include "support/test_support.h"
 
 using tronvel::Json;

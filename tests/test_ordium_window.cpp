@@ -13,10 +13,10 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-#include "history/customer_message.h"
 #include "history/favorites_widget.h"
 #include "module_host/module_manager.h"
 #include "shell/main_window.h"
+#include "store/customer_message.h"
 #include "support/test_support.h"
 
 using tronvel::Json;

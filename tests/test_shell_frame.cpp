@@ -12,12 +12,12 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "app/settings.h"
-#include "shell/base_dialog.h"
-#include "shell/icon.h"
+#include "base/settings.h"
 #include "shell/main_window.h"
 #include "shell/splash_screen.h"
 #include "support/test_support.h"
+#include "widgets/base_dialog.h"
+#include "widgets/icon.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "history/customer_message.h"
 #include "history/favorites_widget.h"
 #include "module_host/module_contract.h"
 #include "shell/main_page.h"
 #include "shell/main_window.h"
+#include "store/customer_message.h"
 #include "support/test_support.h"
 #include "veltran_form.h"
 
