@@ -3,7 +3,8 @@
 ; An administrator installs for all users into Program Files; anyone else
 ; into their own programs folder. /S installs silently. Uninstalling leaves
 ; the user's Documents\Тронвел alone: that is their data, not the program.
-Unicode true
+; 64-bit: the program is, and Wine without its 32-bit part runs no other.
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel highest
 SetCompressor /SOLID lzma
