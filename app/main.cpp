@@ -6,7 +6,6 @@
 
 #include "app/application.h"
 #include "app/emoji_font.h"
-#include "app/heap_tuning.h"
 #include "app/startup.h"
 #include "base/logging.h"
 #include "base/settings.h"
@@ -16,7 +15,6 @@
 #include "widgets/icon.h"
 
 int main(int argc, char* argv[]) {
-    tronvel::tune_heap_growth();
     tronvel::start_logging();
     tronvel::fix_excel_availability();
 

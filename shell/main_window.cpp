@@ -1,6 +1,8 @@
 #include "shell/main_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLocale>
 #include <QMenuBar>
@@ -8,7 +10,9 @@
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSizePolicy>
+#include <QStyle>
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
@@ -43,6 +47,17 @@ const void* member_address(const QObject* object, const char* name) {
 
 }  // namespace
 
+QSize MainWindow::fitting_minimum_size(const QSize& available, int title_bar) {
+    return QSize(1200, 800).boundedTo(QSize(available.width(), available.height() - title_bar));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted()) return;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible() && !window->parentWidget()) window->close();
+}
+
 MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
     version = QString::fromLatin1(settings::VERSION);
     script_dir = ensure_directories();
@@ -50,7 +65,10 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
 
     setWindowIcon(create_icon());
     setWindowTitle(QStringLiteral("🚛 Тронвел v") + version);
-    setMinimumSize(1200, 800);
+    const QScreen* where = screen();
+    setMinimumSize(where ? fitting_minimum_size(where->availableGeometry().size(),
+                                                style()->pixelMetric(QStyle::PM_TitleBarHeight))
+                         : QSize(1200, 800));
     showMaximized();
 
     auto* central = new QWidget(this);

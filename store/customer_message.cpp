@@ -108,10 +108,12 @@ private:
 };
 
 // The most expensive of the offered tariffs; the earliest wins a tie.
+// Amounts are weighed as the message shows them, to the kopeck: 16.1 × 1500
+// is 24150.000000000004 in binary and must tie with 10.5 × 2300.
 class TariffChoice {
 public:
     void offer(const char* label, double amount) {
-        if (chosen_ && !(amount > price_)) return;
+        if (chosen_ && !(fmt::to_kopeck(amount) > fmt::to_kopeck(price_))) return;
         chosen_ = true;
         name_ = QString::fromUtf8(label);
         price_ = amount;

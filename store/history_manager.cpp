@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #ifdef Q_OS_UNIX
@@ -132,11 +133,15 @@ HistoryManager::RecordList HistoryManager::load_favorites() {
 }
 
 void HistoryManager::save_history() {
+    last_save_error_.clear();
     save_file(history, history_file, HISTORY_TEXTS, history_unreadable_);
+    history_save_error_ = last_save_error_;
 }
 
 void HistoryManager::save_favorites() {
+    last_save_error_.clear();
     save_file(favorites, favorites_file, FAVORITES_TEXTS, favorites_unreadable_);
+    favorites_save_error_ = last_save_error_;
 }
 
 HistoryManager::RecordList HistoryManager::load_file(const QString& path, const ListFile& texts,
@@ -181,26 +186,57 @@ HistoryManager::RecordList HistoryManager::load_file(const QString& path, const 
             QStringLiteral("не удалось открыть %1: %2").arg(native(real), file.errorString()));
 #endif
     // Read in pieces rather than trusting the size: the file may change
-    // under us.
+    // under us. The buffer is not cleared first (the read fills what is
+    // used) and has the reader's padding, so that it is read where it lies.
     constexpr qint64 kChunk = 1 << 20;
-    std::string bytes;
-    // Room for the last, empty read too, so the buffer never moves.
-    bytes.reserve(
-        static_cast<size_t>(std::min(std::max<qint64>(file.size(), 0), MAX_FILE_SIZE) + kChunk));
-    for (;;) {
-        const size_t have = bytes.size();
-        bytes.resize(have + kChunk);
-        const qint64 got = file.read(bytes.data() + have, kChunk);
-        if (got < 0)
+    const size_t pad = tronvel::json_io::PARSE_PADDING;
+    std::unique_ptr<char[]> buffer;
+    size_t capacity = 0;
+    size_t size = 0;
+    QString read_error;
+    auto read_all = [&] {
+        size = 0;
+        for (;;) {
+            if (capacity - size < kChunk + pad) {
+                // Room for the last, empty read too, so that a file of the
+                // size it had needs no second buffer.
+                const size_t want = std::max(
+                    capacity * 2,
+                    static_cast<size_t>(std::min(std::max<qint64>(file.size(), 0), MAX_FILE_SIZE) +
+                                        kChunk) +
+                        pad);
+                std::unique_ptr<char[]> bigger(new char[want]);
+                if (size) std::memcpy(bigger.get(), buffer.get(), size);
+                buffer = std::move(bigger);
+                capacity = want;
+            }
+            const qint64 got = file.read(buffer.get() + size, kChunk);
+            if (got < 0) {
+                read_error =
+                    QStringLiteral("ошибка чтения %1: %2").arg(native(real), file.errorString());
+                return false;
+            }
+            size += static_cast<size_t>(got);
+            if (got == 0) return true;
+            if (static_cast<qint64>(size) > MAX_FILE_SIZE) {
+                read_error = too_large(real);
+                return false;
+            }
+        }
+    };
+    if (!read_all()) return fail(read_error);
+    tronvel::json_io::ParseResult parsed = tronvel::json_io::parse_in_place(buffer.get(), size);
+    if (parsed.huge_number) {
+        // Rare: a number near the double limit; the reader needs the bytes
+        // as they were, read again.
+        if (!file.seek(0) || !read_all())
             return fail(
-                QStringLiteral("ошибка чтения %1: %2").arg(native(real), file.errorString()));
-        bytes.resize(have + static_cast<size_t>(got));
-        if (got == 0) break;
-        if (static_cast<qint64>(bytes.size()) > MAX_FILE_SIZE) return fail(too_large(real));
+                read_error.isEmpty()
+                    ? QStringLiteral("ошибка чтения %1: %2").arg(native(real), file.errorString())
+                    : read_error);
+        parsed = tronvel::json_io::parse(buffer.get(), size);
     }
-
-    tronvel::json_io::ParseResult parsed = tronvel::json_io::parse(bytes.data(), bytes.size());
-    bytes = std::string();
+    buffer.reset();
     if (!parsed.value) return fail(parsed.error);
     if (!parsed.value->is_array()) {
         // Valid JSON but no list: nothing to show, yet it is the user's
@@ -218,6 +254,8 @@ HistoryManager::RecordList HistoryManager::load_file(const QString& path, const 
 void HistoryManager::report_save_failure(const ListFile& texts, const QString& detail,
                                          const QString& reason) {
     logging::error(logging::MAIN, QString::fromUtf8(texts.save_error) + detail);
+    last_save_error_ = reason.isEmpty() ? detail : reason;
+    if (last_save_error_.isEmpty()) last_save_error_ = QStringLiteral("неизвестная ошибка");
     emit save_failed(QString::fromUtf8(texts.status) + reason);
 }
 

@@ -18,18 +18,29 @@ inline constexpr int MAX_DEPTH = 1000;
 struct ParseResult {
     std::optional<Json> value;  // empty on failure
     QString error;              // why it failed, for the log
+    bool huge_number = false;   // parse_in_place only: see there
 };
 
 // Reads one JSON document. A number without point or exponent becomes an
 // integer, any other a real; NaN, Infinity and -Infinity are accepted; bytes
 // that are not UTF-8 are an error. An integer beyond 64 bits keeps its
 // digits as a big integer (see below). Duplicate keys keep the first key's
-// place and the last value. A list of some hundred KiB and more is read in
-// parts on threads of their own; the result, or the error, is the same.
+// place and the last value.
 ParseResult parse(const char* data, size_t size);
 inline ParseResult parse(const QByteArray& bytes) {
     return parse(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
+
+// Bytes that a buffer handed to parse_in_place has beyond the document: the
+// reader marks the end there, and reads up to the next 16-byte boundary.
+inline constexpr size_t PARSE_PADDING = 16;
+
+// The same, without a copy: `data` holds the document in its first `size`
+// bytes, followed by PARSE_PADDING bytes of any content, and is changed
+// (strings are decoded where they lie). A document holding a number near
+// or beyond the double limit is not read this way: `huge_number` is then
+// set, the bytes are spoiled, and parse() of the original bytes reads it.
+ParseResult parse_in_place(char* data, size_t size);
 
 // Writes `value` exactly as python3's json.dumps(value, ensure_ascii=False,
 // indent=2) does, with `newline` as the line end. Throws std::runtime_error

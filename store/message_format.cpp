@@ -51,6 +51,14 @@ QString money(double value) {
     return QString::fromStdString(out);
 }
 
+double to_kopeck(double value) {
+    if (!std::isfinite(value)) return value;
+    const std::string text = fixed_digits(value, 2);
+    double rounded = value;
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    return rounded == 0.0 ? 0.0 : rounded;
+}
+
 QString as_stored(const Json& value) {
     switch (value.type()) {
         case Json::value_t::null:

@@ -18,6 +18,10 @@ QString fixed(double value, int decimals);
 // 1234.5 → 1,234.50.
 QString money(double value);
 
+// The value rounded to two decimals as money() rounds it, as a number:
+// amounts that read the same compare equal.
+double to_kopeck(double value);
+
 // A value as the record holds it: an integer as its digits, a real in the
 // shortest round-trip form of the JSON files, a text unchanged, null as
 // empty, a boolean, array or map as its compact JSON text.

@@ -46,6 +46,15 @@ private slots:
         // first, is the one quoted, so it stands last.
         QTest::newRow("equal amounts") << 10.0 << 100.0 << 0.0 << 100.0 << 0.0 << 0.0 << 10.0
                                        << "За километр:1000:0 За тонну:1000:0" << false;
+        // 16.1 h × 1500 is 24150.000000000004 in binary, 10.5 t × 2300 is
+        // 24150: equal to the kopeck, so no marks and the per-tonne one quoted.
+        QTest::newRow("equal to the kopeck")
+            << 10.5 << 0.0 << 16.1 << 2300.0 << 0.0 << 1500.0 << 0.0
+            << "Почасовая:24150:0 За тонну:24150:0" << false;
+        // Both of the equal pair are below the best by the same sum.
+        QTest::newRow("equal to the kopeck below a third")
+            << 10.5 << 1000.0 << 16.1 << 2300.0 << 0.0 << 1500.0 << 30.0
+            << "Почасовая:24150:5850 За тонну:24150:5850 За километр:30000:0" << true;
         // A rate of 0 leaves its tariff out even when its amount would be 0.
         QTest::newRow("hourly without hours")
             << 5.0 << 0.0 << 0.0 << 0.0 << 0.0 << 500.0 << 0.0 << "Почасовая:0:0" << false;
@@ -89,31 +98,31 @@ private slots:
         QTest::newRow("clear winner")
             << 1500.0 << 3.5 << 0.0
             << QStringLiteral(
-                   "Выгоднее всего предложить тариф «За тонно-км» — 49,000.00 "
+                   "Выгоднее всего предложить тариф «За тонно-км» — 49 000,00 "
                    "₽: "
-                   "на 19,000.00 ₽ больше, чем «За тонну».");
+                   "на 19 000,00 ₽ больше, чем «За тонну».");
         // 700 × 69 = 48 300, 700 ₽ behind 49 000: within 5 %.
         QTest::newRow("close second")
             << 1500.0 << 3.5 << 69.0
             << QStringLiteral(
                    "Выгоднее всего предложить тариф «За тонно-км» — "
-                   "49,000.00 ₽: "
-                   "на 19,000.00 ₽ больше, чем «За тонну». Тариф «За "
+                   "49 000,00 ₽: "
+                   "на 19 000,00 ₽ больше, чем «За тонну». Тариф «За "
                    "километр» "
-                   "отстаёт всего на 700.00 ₽ — его можно "
+                   "отстаёт всего на 700,00 ₽ — его можно "
                    "предложить, "
                    "если "
                    "заказчику он привычнее.");
         QTest::newRow("one tariff")
             << 0.0 << 3.5 << 0.0
             << QStringLiteral(
-                   "Задан один тариф: «За тонно-км» — 49,000.00 ₽. "
+                   "Задан один тариф: «За тонно-км» — 49 000,00 ₽. "
                    "Добавьте другие ставки, чтобы сравнить.");
         // 20 × 2450 = 49 000 = 20 × 700 × 3.5
         QTest::newRow("all equal")
             << 2450.0 << 3.5 << 0.0
             << QStringLiteral(
-                   "Все тарифы дают одну сумму: 49,000.00 ₽. "
+                   "Все тарифы дают одну сумму: 49 000,00 ₽. "
                    "Выбирайте любой, удобный заказчику.");
         QTest::newRow("none") << 0.0 << 0.0 << 0.0
                               << QStringLiteral("Введите хотя бы одну ставку больше нуля.");
@@ -123,8 +132,10 @@ private slots:
         QFETCH(double, rate_tkm);
         QFETCH(double, rate_km);
         QFETCH(QString, text);
+        // Groups are split by no-break spaces; the cases write plain ones.
         QCOMPARE(tarisvel::recommendation(
-                     tarisvel::compare({20, 700, 0, rate_ton, rate_tkm, 0, rate_km})),
+                     tarisvel::compare({20, 700, 0, rate_ton, rate_tkm, 0, rate_km}))
+                     .replace(QChar(0x00A0), QLatin1Char(' ')),
                  text);
     }
 };

@@ -4,6 +4,7 @@
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/number_text.h>
 #include <tronvel/kit/params.h>
+#include <tronvel/kit/ranges.h>
 #include <tronvel/known_names.h>
 
 #include <QComboBox>
@@ -37,7 +38,7 @@ namespace ok = tronvel::keys::ordium;
 
 using tronvel::Json;
 using tronvel::kit::NumberField;
-using tronvel::kit::NumberRule;
+namespace range = tronvel::kit::range;
 
 const char* const kDefaultStart = "Екатеринбург";
 const char* const kDefaultEnd = "Нижний Тагил";
@@ -98,12 +99,11 @@ OrdiumForm::OrdiumForm(QWidget* parent) : CalculatorForm(parent) {
     route_form->addRow(QString(), end_base_);
 
     auto* work = new QGroupBox(QStringLiteral("📦 Заказы и загрузка"), this);
-    orders_ = new NumberField(QStringLiteral("Заказов в месяц"), NumberRule::whole().up_to(100000),
-                              kDefaultOrders, work);
-    weight_ = new NumberField(QStringLiteral("Вес заказа"), NumberRule().up_to(200), kDefaultWeight,
-                              work);
-    distance_ = new NumberField(QStringLiteral("Пробег"), NumberRule().up_to(20000),
-                                kDefaultDistance, work);
+    orders_ =
+        new NumberField(QStringLiteral("Заказов в месяц"), range::orders(), kDefaultOrders, work);
+    weight_ = new NumberField(QStringLiteral("Вес заказа"), range::mass(), kDefaultWeight, work);
+    distance_ =
+        new NumberField(QStringLiteral("Пробег"), range::distance(), kDefaultDistance, work);
     orders_->setObjectName(QLatin1String(ok::orders));
     weight_->setObjectName(QLatin1String(ok::weight));
     distance_->setObjectName(QLatin1String(ok::distance));
@@ -311,7 +311,9 @@ void OrdiumForm::show_score(const RouteInput& input, const RouteScore& s, const 
     summary_->setText(summary.join(QLatin1Char('\n')));
     const QString colour_style =
         QStringLiteral("color: %1; font-weight: bold;").arg(s.level.colour);
-    density_->setText(stored_text(p[ok::density]) + QStringLiteral(" %"));
+    // The message's figure, read the Russian way.
+    density_->setText(stored_text(p[ok::density]).replace(QLatin1Char('.'), QLatin1Char(',')) +
+                      QStringLiteral(" %"));
     density_->setStyleSheet(colour_style + QStringLiteral(" font-size: 22pt;"));
     level_->setText(s.level.text);
     level_->setStyleSheet(colour_style + QStringLiteral(" font-size: 14pt;"));

@@ -46,7 +46,8 @@ public:
 
 public slots:
     // "🧮 Рассчитать": computes, shows and adds to the history. False when
-    // a field is wrong or nothing could be saved.
+    // a field is wrong or the host kept nothing; a save that did not reach
+    // the disk is true, and the window says it is not saved.
     bool calculate();
     // "⭐ В избранное": the same, then makes it a favourite.
     bool add_to_favorites();
@@ -56,8 +57,13 @@ public slots:
     // "📊 Экспорт в Excel": the form's report of the last calculation.
     void export_report();
 
+    // Tab follows the layout: rows top to bottom, each left to right. Done
+    // at every show; call it after moving fields about while shown.
+    void update_tab_order();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool save(bool favourite);
