@@ -1,5 +1,7 @@
 #include "history/history_window.h"
 
+#include <tronvel/json_map.h>
+
 #include <QApplication>
 #include <QBrush>
 #include <QColor>
@@ -29,17 +31,13 @@
 namespace tronvel {
 
 QString shown_field(const Json& record, const char* key, const QString& fallback) {
-    if (!record.is_object()) return fallback;
-    auto it = record.find(key);
-    if (it == record.end()) return fallback;
-    return message_format::as_stored(*it);
+    const Json* value = json_map::find(record, key);
+    return value ? message_format::as_stored(*value) : fallback;
 }
 
 std::string removable_id(const Json& record) {
-    if (!record.is_object()) return {};
-    auto it = record.find("id");
-    if (it == record.end() || !it->is_string()) return {};
-    return it->get<std::string>();
+    const std::string* id = json_map::string(record, "id");
+    return id ? *id : std::string();
 }
 
 }  // namespace tronvel
@@ -54,8 +52,8 @@ constexpr const char* ROW_PROPERTY = "history_row";
 // A missing id stands for null, so that a record without one matches a
 // favourite without one.
 tronvel::Json id_of(const tronvel::Json& record) {
-    auto it = record.find("id");
-    return it == record.end() ? tronvel::Json() : *it;
+    const tronvel::Json* id = tronvel::json_map::find(record, "id");
+    return id ? *id : tronvel::Json();
 }
 
 // The row buttons' looks, by object name. They sit in the table's style
