@@ -22,6 +22,7 @@
 
 #include "base/logging.h"
 #include "base/settings.h"
+#include "base/startup_steps.h"
 #include "base/user_folders.h"
 #include "history/export_command.h"
 #include "history/favorites_widget.h"
@@ -64,6 +65,7 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
     version = QString::fromLatin1(settings::VERSION);
     script_dir = ensure_directories();
     history_manager = new HistoryManager(this);
+    startup_step("user folders and store");
 
     setWindowIcon(create_icon());
     setWindowTitle(QStringLiteral("🚛 Тронвел v") + version);
@@ -72,6 +74,7 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
                                                 style()->pixelMetric(QStyle::PM_TitleBarHeight))
                          : QSize(1200, 800));
     showMaximized();
+    startup_step("window maximised");
 
     auto* central = new QWidget(this);
     auto* central_layout = new QVBoxLayout(central);
@@ -84,14 +87,18 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
     create_status_bar();
     connect(history_manager, &HistoryManager::save_failed, status_bar,
             [this](const QString& text) { status_bar->showMessage(text, 10000); });
+    startup_step("menus, tool bar, status bar");
 
     module_manager = new ModuleManager(this, modules_path);
+    startup_step("module scan and load");
 
     main_content = new QWidget(central);
     central_layout->addWidget(main_content);
     load_main_content();
+    startup_step("main page");
 
     apply_style();
+    startup_step("style sheet");
 
     if (!EXCEL_AVAILABLE)
         QTimer::singleShot(3000, Qt::PreciseTimer, this, &MainWindow::show_excel_warning);
