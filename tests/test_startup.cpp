@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -46,6 +48,13 @@ QString run_program_once(const QString& home,
     p.setProcessEnvironment(env);
     // Another working folder: the plug-in folder must not depend on it.
     p.setWorkingDirectory(QFileInfo(home).isDir() ? home : QDir::tempPath());
+    const auto lines_in_log = [&home](const QByteArray& text) {
+        // Some tests put a FIFO there: only a regular file is read.
+        QFile log(home + QStringLiteral("/Documents/Тронвел/logs/tronvel.log"));
+        if (!QFileInfo(log).isFile() || !log.open(QIODevice::ReadOnly)) return -1;
+        return int(log.readAll().count(text));
+    };
+    const int logged_before = std::max(0, lines_in_log(until));
     p.start(QStringLiteral(TRONVEL_BINARY_DIR "/tronvel_under_test"), arguments);
     if (!p.waitForStarted(10000)) return {};
     QByteArray err;
@@ -53,6 +62,14 @@ QString run_program_once(const QString& home,
     t.start();
     while (!err.contains(until) && t.elapsed() < 20000) {
         p.waitForReadyRead(200);
+        err += p.readAllStandardError();
+    }
+    // A line reaches standard error before the log file: killed in between,
+    // the file would lack it.
+    while (err.contains(until) && t.elapsed() < 30000) {
+        const int in_log = lines_in_log(until);
+        if (in_log < 0 || in_log >= logged_before + err.count(until)) break;
+        p.waitForReadyRead(50);
         err += p.readAllStandardError();
     }
     p.kill();

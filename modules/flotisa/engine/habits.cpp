@@ -1,6 +1,7 @@
 #include "engine/habits.h"
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "engine/board.h"
@@ -58,7 +59,7 @@ const std::array<double, kCells>& Habits::expected() {
         // eight turns and mirrors are alike to random fleets.
         std::mt19937 rng(20261221);
         const std::array<double, kCells> drawn =
-            FleetSampler(ShotMap(), FleetSampler::Prior::Blend).heat(rng, 60000, 1L << 40);
+            FleetSampler(ShotMap(), FleetSampler::Prior::Blend).heat(rng, 60000, std::numeric_limits<long>::max());
         std::array<double, kCells> out{};
         for (int c = 0; c < kCells; ++c) {
             const int r = row_of(c);
