@@ -518,9 +518,11 @@ void TestKitWindow::load_survives_odd_records() {
         QVERIFY(!f.form->tonnes->is_valid());
         QCOMPARE(f.form->calculations, 0);
         QVERIFY(f.status().startsWith(QStringLiteral("⚠️")));
+        QVERIFY(!f.form->results()->isEnabled());  // no figures passed off as the record's
     } else {
         QCOMPARE(f.form->tonnes->text(), QStringLiteral("20"));
         QCOMPARE(f.form->calculations, 1);
+        QVERIFY(f.form->results()->isEnabled());
     }
 }
 

@@ -332,6 +332,7 @@ bool CalculatorWindow::save(bool favourite) {
         }
         const Calculation outcome = form_->calculate();
         showing_result_ = true;
+        form_->results()->setEnabled(true);
         form_->calculated_by_user(outcome);
         Record record = make_record();
         (*record)["module"] = display_name_.toStdString();
@@ -439,8 +440,10 @@ void CalculatorWindow::export_report() {
 
 void CalculatorWindow::load_calculation(const tronvel::Record& record) {
     try {
-        // Whatever was saved before is not what this window shows any more.
+        // Whatever was saved before is not what this window shows any more;
+        // its figures stay greyed until the re-opened record's are shown.
         last_saved_.reset();
+        form_->results()->setEnabled(false);
         const QList<QWidget*> widgets = form_->findChildren<QWidget*>();
         for (QWidget* w : widgets) {
             if (not_restored(w)) {
@@ -488,6 +491,7 @@ void CalculatorWindow::load_calculation(const tronvel::Record& record) {
         if (update_errors()) {
             form_->calculate();  // shown, not saved
             showing_result_ = true;
+            form_->results()->setEnabled(true);
             last_saved_ = record;  // copy sends the re-opened record's own message
             const QString date = text_field(record, "date");
             set_status(date.isEmpty() ? QStringLiteral("📂 Открыт сохранённый расчёт")
