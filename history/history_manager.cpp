@@ -1,19 +1,12 @@
 #include "history/history_manager.h"
 
+#include <tronvel/safe_file.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #include "app/logging.h"
 #include "app/user_folders.h"
@@ -62,35 +55,9 @@ QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-// The file that `path` finally names, following links one by one; for a
-// dangling link, where its target would be. The load, the set-aside and the
-// save all act on it, so that a linked file is set aside where it lies and
-// the link stays a link.
-QString resolve_links(const QString& path) {
-    QString real = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        const QFileInfo info(real);
-        if (!info.isSymLink()) break;
-        const QString target = info.symLinkTarget();
-        if (target.isEmpty()) break;
-        real = target;
-    }
-    return real;
-}
-
-QString system_reason() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 // What stands at `real` when it is not a regular file, for the messages.
 QString not_regular(const QString& real) {
     return QStringLiteral("%1 не обычный файл").arg(native(real));
-}
-
-QString too_large(const QString& real) {
-    return QStringLiteral("%1 больше %2 МиБ")
-        .arg(native(real))
-        .arg(HistoryManager::MAX_FILE_SIZE >> 20);
 }
 
 }  // namespace
@@ -142,66 +109,28 @@ void HistoryManager::save_favorites() {
 HistoryManager::RecordList HistoryManager::load_file(const QString& path, const ListFile& texts,
                                                      bool& unreadable) {
     unreadable = false;
-    const QString real = resolve_links(path);
-    const QFileInfo info(real);
-    if (!info.exists()) return {};
+    // Links are followed to the real file; a pipe or a device is never
+    // opened, and nothing past the size limit is read.
+    QByteArray bytes;
+    QString why;
+    switch (tronvel::SafeFile(path).read(MAX_FILE_SIZE, &bytes, &why)) {
+        case tronvel::SafeFile::Read::Missing:
+            return {};
+        case tronvel::SafeFile::Read::Failed:
+            logging::error(logging::MAIN, QString::fromUtf8(texts.load_error) + why);
+            unreadable = true;
+            return {};
+        case tronvel::SafeFile::Read::Ok:
+            break;
+    }
 
-    auto fail = [&](const QString& why) {
-        logging::error(logging::MAIN, QString::fromUtf8(texts.load_error) + why);
+    tronvel::json_io::ParseResult parsed = tronvel::json_io::parse(bytes);
+    bytes = QByteArray();
+    if (!parsed.value) {
+        logging::error(logging::MAIN, QString::fromUtf8(texts.load_error) + parsed.error);
         unreadable = true;
-        return RecordList();
-    };
-
-    // Only a regular file is read: a pipe would wait for a writer forever
-    // and a device such as /dev/zero never ends.
-    if (!info.isFile()) return fail(not_regular(real));
-    if (info.size() > MAX_FILE_SIZE) return fail(too_large(real));
-    QFile file;
-#ifdef Q_OS_UNIX
-    // Opened without waiting and checked again on the open file, in case
-    // something else took the file's place since it was looked at.
-    const int fd = ::open(QFile::encodeName(real).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return fail(QStringLiteral("не удалось открыть %1: %2").arg(native(real), system_reason()));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(not_regular(real));
+        return {};
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return fail(
-            QStringLiteral("не удалось открыть %1: %2").arg(native(real), file.errorString()));
-    }
-#else
-    file.setFileName(real);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(
-            QStringLiteral("не удалось открыть %1: %2").arg(native(real), file.errorString()));
-#endif
-    // Read in pieces rather than trusting the size: the file may change
-    // under us.
-    constexpr qint64 kChunk = 1 << 20;
-    std::string bytes;
-    // Room for the last, empty read too, so the buffer never moves.
-    bytes.reserve(
-        static_cast<size_t>(std::min(std::max<qint64>(file.size(), 0), MAX_FILE_SIZE) + kChunk));
-    for (;;) {
-        const size_t have = bytes.size();
-        bytes.resize(have + kChunk);
-        const qint64 got = file.read(bytes.data() + have, kChunk);
-        if (got < 0)
-            return fail(
-                QStringLiteral("ошибка чтения %1: %2").arg(native(real), file.errorString()));
-        bytes.resize(have + static_cast<size_t>(got));
-        if (got == 0) break;
-        if (static_cast<qint64>(bytes.size()) > MAX_FILE_SIZE) return fail(too_large(real));
-    }
-
-    tronvel::json_io::ParseResult parsed = tronvel::json_io::parse(bytes.data(), bytes.size());
-    bytes = std::string();
-    if (!parsed.value) return fail(parsed.error);
     if (!parsed.value->is_array()) {
         // Valid JSON but no list: nothing to show, yet it is the user's
         // file, so it is set aside like an unreadable one.
@@ -232,83 +161,65 @@ void HistoryManager::save_file(const RecordList& list, const QString& path, cons
         return fail(QStringLiteral("не удалось создать папку %1").arg(user_folder),
                     QStringLiteral("не удалось создать папку %1").arg(user_folder));
 
-    const QString real = resolve_links(path);
+    const tronvel::SafeFile file(path);
+    const QString& real = file.path();
     const QFileInfo info(real);
     if (info.exists() && !info.isFile()) {
         // A folder standing at the path itself is set aside like an
         // unreadable file, since no file opens over it. Anything else (a
         // pipe, a device, a folder reached through a link) is not ours to
         // rename or replace.
-        if (!info.isDir() || QFileInfo(path).isSymLink())
+        if (!file.folder_in_place())
             return fail(not_regular(real) + QStringLiteral(", он оставлен как есть"),
                         not_regular(real));
-        if (!set_aside(real, texts)) return;
+        if (!set_aside(file, texts)) return;
         unreadable = false;
     }
 
-    // A temporary file in the same folder, renamed into place only when
-    // the whole list is written: a crash, a kill, a full disk or a value that
-    // JSON cannot hold leaves the old file as it was.
-    QSaveFile file(real);
-    if (!file.open(QIODevice::WriteOnly)) {
-        const QString why = file.errorString();
-        return fail(QStringLiteral("не удалось открыть %1: %2").arg(native(real), why), why);
-    }
-    bool written = false;
-    // The system's own reason for the first write that failed: the buffered
-    // device reports some of them as "Unknown error".
-    QString write_error;
-    try {
-        written = tronvel::json_io::dump_list_to(
-            list, tronvel::json_io::platform_newline(), 1 << 20, [&](std::string& piece) {
-                const qint64 size = static_cast<qint64>(piece.size());
-                errno = 0;
-                if (file.write(piece.data(), size) == size && file.flush()) return true;
-                write_error = errno ? system_reason() : file.errorString();
+    // A temporary file beside the target, renamed into place only when the
+    // whole list is written and read back: a crash, a kill, a full disk or
+    // a value that JSON cannot hold leaves the old file as it was.
+    tronvel::SafeFile::Options options;
+    options.before_replace = [&](QString* why) {
+        if (!unreadable) return true;
+        if (!set_aside(file, texts)) {
+            why->clear();  // reported already
+            return false;
+        }
+        unreadable = false;
+        return true;
+    };
+    QString thrown;
+    QString why;
+    const bool written = file.write_stream(
+        [&](tronvel::SafeFile::Out& out, QString* reason) {
+            try {
+                return tronvel::json_io::dump_list_to(
+                    list, tronvel::json_io::platform_newline(), 1 << 20, [&](std::string& piece) {
+                        return out.write(piece.data(), static_cast<qint64>(piece.size()));
+                    });
+            } catch (const std::exception& e) {
+                thrown = *reason = QString::fromUtf8(e.what());
                 return false;
-            });
-    } catch (const std::exception& e) {
-        file.cancelWriting();
-        return fail(QString::fromUtf8(e.what()), QString::fromUtf8(e.what()));
-    }
-    if (!written) {
-        file.cancelWriting();
-        return fail(QStringLiteral("ошибка записи %1: %2").arg(native(real), write_error),
-                    write_error);
-    }
-
-    if (unreadable) {
-        if (!set_aside(real, texts)) return;  // the temporary file is discarded
-        unreadable = false;
-    }
-    errno = 0;
-    if (!file.commit()) {
-        const QString why = errno ? system_reason() : file.errorString();
-        return fail(QStringLiteral("ошибка записи %1: %2").arg(native(real), why), why);
-    }
+            }
+        },
+        &why, options);
+    if (written) return;
+    if (!thrown.isEmpty()) return fail(thrown, thrown);
+    if (why.isEmpty()) return;  // the set-aside failed and said so
+    fail(why, file.reason());
 }
 
-bool HistoryManager::set_aside(const QString& path, const ListFile& texts) {
-    QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) return true;  // gone meanwhile: nothing to keep
-
-    const QDateTime t = now();
-    const QString base = path + QStringLiteral(".broken-") +
-                         QString::fromStdString(stamp_id(t)).insert(8, QLatin1Char('-'));
-    QString target = base;
-    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
-        target = base + QStringLiteral("-%1").arg(n);
-
-    QFile file(path);
-    if (!file.rename(target)) {
-        const QString why = file.errorString();
-        report_save_failure(
-            texts,
-            QStringLiteral("не удалось переименовать прежний файл %1: %2").arg(native(path), why),
-            QStringLiteral("не удалось переименовать прежний файл: ") + why);
+bool HistoryManager::set_aside(const tronvel::SafeFile& file, const ListFile& texts) {
+    QString where;
+    QString why;
+    if (!file.set_aside(now(), &where, &why)) {
+        report_save_failure(texts, QStringLiteral("не удалось переименовать прежний файл: ") + why,
+                            QStringLiteral("не удалось переименовать прежний файл: ") + why);
         return false;
     }
-    logging::warning(logging::MAIN, QString::fromUtf8(texts.set_aside) + native(target));
+    if (!where.isEmpty())
+        logging::warning(logging::MAIN, QString::fromUtf8(texts.set_aside) + native(where));
     return true;
 }
 

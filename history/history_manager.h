@@ -8,6 +8,10 @@
 
 #include "history/record.h"
 
+namespace tronvel {
+class SafeFile;
+}
+
 // The history store: the newest 50 calculations and the favourites, each
 // list mirrored in a JSON file of its own under the user root folder.
 class HistoryManager : public QObject, public tronvel::HistoryStore {
@@ -76,7 +80,7 @@ private:
     RecordList load_file(const QString& path, const ListFile& texts, bool& unreadable);
     void save_file(const RecordList& list, const QString& path, const ListFile& texts,
                    bool& unreadable);
-    bool set_aside(const QString& path, const ListFile& texts);
+    bool set_aside(const tronvel::SafeFile& file, const ListFile& texts);
     void report_save_failure(const ListFile& texts, const QString& detail, const QString& reason);
 
     Clock clock_;
