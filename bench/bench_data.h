@@ -2,6 +2,8 @@
 
 // The user data the start-up benchmarks and the screenshot tool give the
 // program: history and favourites files as modules save them.
+#include <tronvel/known_names.h>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -14,7 +16,8 @@ namespace bench_data {
 inline QJsonObject record(int i, bool favourite) {
     QJsonObject params{{"distance", 120 + i}, {"tonnage", 20.0 + i % 7}, {"rate_per_ton", 350.5},
                        {"fuel_price", 61.2},  {"consumption", 32.0},     {"trips", 1 + i % 3}};
-    QJsonObject r{{"module", i % 2 ? QStringLiteral("📦 Мерилан") : QStringLiteral("🚛 Вельтран")},
+    QJsonObject r{{"module", i % 2 ? QString::fromUtf8(tronvel::names::merilan)
+                                   : QString::fromUtf8(tronvel::names::veltran)},
                   {"description", QStringLiteral("Рейс №%1: Екатеринбург — Челябинск").arg(i)},
                   {"result", QStringLiteral("Итого: %1 ₽").arg(15000 + i * 37)},
                   {"params", params},

@@ -4,6 +4,7 @@
 // waits for). Start-up with 10,000 favourites must stay within 1.3 times
 // start-up with 200 (bench/startup_runner).
 #include <benchmark/benchmark.h>
+#include <tronvel/known_names.h>
 
 #include <QApplication>
 #include <QListWidget>
@@ -22,7 +23,7 @@ void fill(HistoryManager& store, int count) {
     store.favorites.clear();
     for (int i = 0; i < count; ++i)
         store.favorites.push_back(tronvel::make_record(tronvel::Json{
-            {"module", i % 2 ? "📦 Мерилан" : "🚛 Вельтран"},
+            {"module", i % 2 ? tronvel::names::merilan : tronvel::names::veltran},
             {"description", "Рейс №" + std::to_string(i) + ": Екатеринбург — Челябинск"},
             {"result", "Итого: 15 000 ₽"},
             {"params", {{"distance", 120 + i}, {"tonnage", 20.0}}},

@@ -12,6 +12,7 @@
 // style sheet but plain buttons, as the floor to read the figures against.
 
 #include <benchmark/benchmark.h>
+#include <tronvel/known_names.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -44,7 +45,7 @@ void fill_store(HistoryManager& store, int count, int extra_favorites) {
         char id[32];
         std::snprintf(id, sizeof id, "202603141%05d", i);
         auto record = tronvel::make_record(
-            tronvel::Json{{"module", "🚛 Вельтран"},
+            tronvel::Json{{"module", tronvel::names::veltran},
                           {"description", "Москва → Казань, тент 20 т, 820 км"},
                           {"result", "Ставка: 78 500 руб. (95,73 руб./км)"},
                           {"params", {{"distance", 820}, {"rate", 95.73}, {"tonnage", 20.0}}},
@@ -55,7 +56,7 @@ void fill_store(HistoryManager& store, int count, int extra_favorites) {
     }
     for (int i = 0; i < extra_favorites; ++i)
         store.favorites.push_back(tronvel::make_record(tronvel::Json{
-            {"id", "2025" + std::to_string(1000000000 + i)}, {"module", "📦 Мерилан"}}));
+            {"id", "2025" + std::to_string(1000000000 + i)}, {"module", tronvel::names::merilan}}));
 }
 
 struct Fixture {

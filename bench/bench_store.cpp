@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+#include <tronvel/known_names.h>
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +33,7 @@ const int kSizes[] = {1000, 10000, 100000};
 tronvel::Record make_favorite(int i) {
     const std::string n = std::to_string(i);
     return tronvel::make_record({
-        {"module", "🚛 Вельтран"},
+        {"module", tronvel::names::veltran},
         {"description", "Москва → Казань, тент 20 т, рейс № " + n},
         {"result",
          "Итого: " + std::to_string(41250 + i) + ".5 ₽ (ставка 58.9 ₽/км, НДС 20%)"},

@@ -9,21 +9,17 @@ target_link_libraries(startup_probe PRIVATE Qt5::Widgets)
 set_target_properties(startup_probe PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench_plugins/generic)
 
-foreach(entry
-    "veltran|🚛 Вельтран|calculators" "merilan|📦 Мерилан|calculators"
-    "tarisvel|🛣️ Тарисвел|calculators" "dizorat|⛽ Дизорат|calculators"
-    "ordium|📊 Ордиум|calculators" "flotisa|🎯 Флотиса|games" "kartuna|🎲 Картуна|games")
-  string(REPLACE "|" ";" parts "${entry}")
-  list(GET parts 0 folder)
-  list(GET parts 1 name)
-  list(GET parts 2 category)
-  tronvel_fixture_module(startup ${folder} NAME "${name}" CATEGORY ${category}
-                         DESCRIPTION "Описание: ${name}" FLAGS WINDOW WIDGET)
+foreach(folder ${TRONVEL_KNOWN_CALCULATORS} ${TRONVEL_KNOWN_GAMES})
+  set(category calculators)
+  if(folder IN_LIST TRONVEL_KNOWN_GAMES)
+    set(category games)
+  endif()
+  tronvel_fixture_module(startup ${folder} KNOWN ${folder} CATEGORY ${category} FLAGS WINDOW WIDGET)
 endforeach()
 
 add_executable(startup_runner ${CMAKE_SOURCE_DIR}/bench/startup_runner.cpp)
 target_link_libraries(startup_runner PRIVATE Qt5::Core)
-target_include_directories(startup_runner PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(startup_runner PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/sdk)
 target_compile_definitions(startup_runner PRIVATE TRONVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(startup_runner startup_bare startup_probe tronvel test_fixture_modules)
 

@@ -1,5 +1,7 @@
 #include "history/customer_message.h"
 
+#include <tronvel/known_names.h>
+
 #include <QStringList>
 #include <charconv>
 #include <cmath>
@@ -16,12 +18,11 @@ namespace {
 
 namespace fmt = message_format;
 
-// The calculators with a template of their own, by display name.
-constexpr const char* kVeltran = "🚛 Вельтран";
-constexpr const char* kTarisvel = "🛣️ Тарисвел";
-constexpr const char* kMerilan = "📦 Мерилан";
-constexpr const char* kDizorat = "⛽ Дизорат";
-constexpr const char* kOrdium = "📊 Ордиум";
+namespace vk = keys::veltran;
+namespace tk = keys::tarisvel;
+namespace mk = keys::merilan;
+namespace dk = keys::dizorat;
+namespace ok = keys::ordium;
 
 const Json* find_in(const Json* map, const char* key) {
     if (!map || !map->is_object()) return nullptr;
@@ -129,34 +130,35 @@ QString code_line(const Fields& record) {
 }
 
 QStringList trip_cost(const Fields& record, const Fields& params) {
-    const double trips = params.number("trip_count", 1);
-    const double volume = params.number("volume", 0);
-    const double tons = params.plain_text("unit") == "кубы"
-                            ? volume * params.number("density", 1) * trips
+    const double trips = params.number(vk::trip_count, 1);
+    const double volume = params.number(vk::volume, 0);
+    const double tons = params.plain_text(vk::unit) == vk::unit_cubic
+                            ? volume * params.number(vk::density, 1) * trips
                             : volume * trips;
-    const double distance = params.number("distance_ab", 0);
+    const double distance = params.number(vk::distance_ab, 0);
 
     TariffChoice choice;
-    if (params.flag("tariff_ton")) choice.offer("За тонну", tons * params.number("rate_ton", 0));
-    if (params.flag("tariff_tkm"))
-        choice.offer("За т/км", tons * distance * params.number("rate_tkm", 0));
-    if (params.flag("tariff_hourly"))
-        choice.offer("Почасовая", params.number("hours", 24) * params.number("rate_hourly", 0));
+    if (params.flag(vk::tariff_ton))
+        choice.offer("За тонну", tons * params.number(vk::rate_ton, 0));
+    if (params.flag(vk::tariff_tkm))
+        choice.offer("За т/км", tons * distance * params.number(vk::rate_tkm, 0));
+    if (params.flag(vk::tariff_hourly))
+        choice.offer("Почасовая", params.number(vk::hours, 24) * params.number(vk::rate_hourly, 0));
 
-    double fuel = params.number("fuel_cost", 0);
-    if (fuel == 0 && params.has("fuel_price") && params.has("fuel_rate"))
-        fuel =
-            distance * trips * params.number("fuel_rate", 0) / 100 * params.number("fuel_price", 0);
+    double fuel = params.number(vk::fuel_cost, 0);
+    if (fuel == 0 && params.has(vk::fuel_price) && params.has(vk::fuel_rate))
+        fuel = distance * trips * params.number(vk::fuel_rate, 0) / 100 *
+               params.number(vk::fuel_price, 0);
 
     return {
         QStringLiteral("🚛 ВЕЛЬТРАН - РАСЧЕТ СТОИМОСТИ РЕЙСА"),
         QString(),
         QStringLiteral("📅 Дата: ") + record.text("date"),
-        QStringLiteral("📍 Маршрут: ") + params.text("point_a") + QStringLiteral(" → ") +
-            params.text("point_b"),
-        QStringLiteral("📦 Груз: ") + params.text("cargo") + QStringLiteral(", ") +
-            fmt::fixed(tons, 1) + QStringLiteral(" т (") + params.stored_number("trip_count", "1") +
-            QStringLiteral(" рейс)"),
+        QStringLiteral("📍 Маршрут: ") + params.text(vk::point_a) + QStringLiteral(" → ") +
+            params.text(vk::point_b),
+        QStringLiteral("📦 Груз: ") + params.text(vk::cargo) + QStringLiteral(", ") +
+            fmt::fixed(tons, 1) + QStringLiteral(" т (") +
+            params.stored_number(vk::trip_count, "1") + QStringLiteral(" рейс)"),
         QStringLiteral("⛽ Топливо: ") + fmt::money(fuel) + QStringLiteral(" ₽"),
         QString(),
         QStringLiteral("💰 СТОИМОСТЬ ПЕРЕВОЗКИ: ") + fmt::money(choice.price()) +
@@ -168,13 +170,13 @@ QStringList trip_cost(const Fields& record, const Fields& params) {
 }
 
 QStringList tariff_comparison(const Fields& record, const Fields& params) {
-    const double weight = params.number("weight", 0);
-    const double distance = params.number("distance", 0);
-    const double hours = params.number("hours", 0);
-    const double rate_ton = params.number("rate_ton", 0);
-    const double rate_tkm = params.number("rate_tkm", 0);
-    const double rate_hourly = params.number("rate_hourly", 0);
-    const double rate_km = params.number("rate_km", 0);
+    const double weight = params.number(tk::weight, 0);
+    const double distance = params.number(tk::distance, 0);
+    const double hours = params.number(tk::hours, 0);
+    const double rate_ton = params.number(tk::rate_ton, 0);
+    const double rate_tkm = params.number(tk::rate_tkm, 0);
+    const double rate_hourly = params.number(tk::rate_hourly, 0);
+    const double rate_km = params.number(tk::rate_km, 0);
 
     TariffChoice choice;
     if (rate_ton > 0) choice.offer("За тонну", weight * rate_ton);
@@ -186,12 +188,12 @@ QStringList tariff_comparison(const Fields& record, const Fields& params) {
         QStringLiteral("🛣️ ТАРИСВЕЛ - СРАВНЕНИЕ ТАРИФОВ"),
         QString(),
         QStringLiteral("📅 Дата: ") + record.text("date"),
-        QStringLiteral("📍 Маршрут: ") + params.text("point_a") + QStringLiteral(" → ") +
-            params.text("point_b"),
-        QStringLiteral("📏 Расстояние: ") + params.stored_number("distance", "0") +
+        QStringLiteral("📍 Маршрут: ") + params.text(tk::point_a) + QStringLiteral(" → ") +
+            params.text(tk::point_b),
+        QStringLiteral("📏 Расстояние: ") + params.stored_number(tk::distance, "0") +
             QStringLiteral(" км"),
         QStringLiteral("⚖️ Вес груза: ") + fmt::fixed(weight, 1) + QStringLiteral(" т"),
-        QStringLiteral("⏱️ Время: ") + params.stored_number("hours", "0") +
+        QStringLiteral("⏱️ Время: ") + params.stored_number(tk::hours, "0") +
             QStringLiteral(" ч"),
         QString(),
         QStringLiteral("💰 МАКСИМАЛЬНАЯ СТОИМОСТЬ: ") + fmt::money(choice.price()) +
@@ -203,9 +205,10 @@ QStringList tariff_comparison(const Fields& record, const Fields& params) {
 }
 
 QStringList volume_conversion(const Fields& record, const Fields& params) {
-    const QString volume = fmt::fixed(params.number("volume", 0), 2);
-    const QString mass = fmt::fixed(params.number("mass", 0), 2);
-    const bool to_mass = params.plain_text("direction").find("кубы → тонны") != std::string::npos;
+    const QString volume = fmt::fixed(params.number(mk::volume, 0), 2);
+    const QString mass = fmt::fixed(params.number(mk::mass, 0), 2);
+    const bool to_mass =
+        params.plain_text(mk::direction).find(mk::volume_to_mass) != std::string::npos;
     const QString result = to_mass
                                ? volume + QStringLiteral(" м³ → ") + mass + QStringLiteral(" т")
                                : mass + QStringLiteral(" т → ") + volume + QStringLiteral(" м³");
@@ -213,9 +216,9 @@ QStringList volume_conversion(const Fields& record, const Fields& params) {
         QStringLiteral("📦 МЕРИЛАН - РЕЗУЛЬТАТ ПЕРЕСЧЕТА"),
         QString(),
         QStringLiteral("📅 Дата: ") + record.text("date"),
-        QStringLiteral("🧱 Материал: ") + params.text("material"),
-        QStringLiteral("⚖️ Плотность: ") + fmt::fixed(params.number("density", 0), 3) +
-            QStringLiteral(" т/м³"),
+        QStringLiteral("🧱 Материал: ") + params.text(mk::material),
+        QStringLiteral("⚖️ Плотность: ") +
+            fmt::fixed(params.number(mk::density, 0), 3) + QStringLiteral(" т/м³"),
         QString(),
         QStringLiteral("📊 Результат: ") + result,
         code_line(record),
@@ -225,9 +228,9 @@ QStringList volume_conversion(const Fields& record, const Fields& params) {
 // The blocks' keys have no substitutes of their own: a missing or unusable
 // one reads as 0.
 QStringList full_fuel(const Fields& record, const Fields& forecast, const Fields& fact) {
-    const QString spent = fact.number("price", 0) > 0
+    const QString spent = fact.number(dk::price, 0) > 0
                               ? QStringLiteral("💰 Потрачено: ") +
-                                    fmt::money(fact.number("cost", 0)) + QStringLiteral(" ₽")
+                                    fmt::money(fact.number(dk::cost, 0)) + QStringLiteral(" ₽")
                               : QString();
     return {
         QStringLiteral("⛽ ДИЗОРАТ - РЕЗУЛЬТАТЫ"),
@@ -235,20 +238,21 @@ QStringList full_fuel(const Fields& record, const Fields& forecast, const Fields
         QStringLiteral("📅 Дата: ") + record.text("date"),
         QString(),
         QStringLiteral("🔮 ПРОГНОЗ:"),
-        QStringLiteral("📏 Расстояние: ") + forecast.stored_number("distance", "0") +
+        QStringLiteral("📏 Расстояние: ") + forecast.stored_number(dk::distance, "0") +
             QStringLiteral(" км"),
-        QStringLiteral("🛢️ Расход: ") + forecast.stored_number("consumption", "0") +
+        QStringLiteral("🛢️ Расход: ") + forecast.stored_number(dk::consumption, "0") +
             QStringLiteral(" л/100км"),
-        QStringLiteral("⛽ Топливо: ") + fmt::fixed(forecast.number("liters", 0), 1) +
+        QStringLiteral("⛽ Топливо: ") + fmt::fixed(forecast.number(dk::liters, 0), 1) +
             QStringLiteral(" л"),
-        QStringLiteral("💰 Стоимость: ") + fmt::money(forecast.number("cost", 0)) +
+        QStringLiteral("💰 Стоимость: ") + fmt::money(forecast.number(dk::cost, 0)) +
             QStringLiteral(" ₽"),
         QString(),
         QStringLiteral("📊 ФАКТ:"),
-        QStringLiteral("⛽ Израсходовано: ") + fact.stored_number("liters", "0") +
+        QStringLiteral("⛽ Израсходовано: ") + fact.stored_number(dk::liters, "0") +
             QStringLiteral(" л"),
-        QStringLiteral("📏 Пробег: ") + fact.stored_number("distance", "0") + QStringLiteral(" км"),
-        QStringLiteral("📈 Расход: ") + fmt::fixed(fact.number("actual_consumption", 0), 2) +
+        QStringLiteral("📏 Пробег: ") + fact.stored_number(dk::distance, "0") +
+            QStringLiteral(" км"),
+        QStringLiteral("📈 Расход: ") + fmt::fixed(fact.number(dk::actual_consumption, 0), 2) +
             QStringLiteral(" л/100км"),
         spent,
         QString(),
@@ -273,21 +277,21 @@ QStringList order_density(const Fields& record, const Fields& params) {
         QStringLiteral("📊 ОРДИУМ - АНАЛИЗ МАРШРУТА"),
         QString(),
         QStringLiteral("📅 Дата: ") + record.text("date"),
-        QStringLiteral("📍 Маршрут: ") + params.text("start") + QStringLiteral(" → ") +
-            params.text("end"),
-        QStringLiteral("📦 Заказов: ") + params.stored_number("orders", "0") +
+        QStringLiteral("📍 Маршрут: ") + params.text(ok::start) + QStringLiteral(" → ") +
+            params.text(ok::end),
+        QStringLiteral("📦 Заказов: ") + params.stored_number(ok::orders, "0") +
             QStringLiteral(" в месяц"),
-        QStringLiteral("⚖️ Вес: ") + params.stored_number("weight", "0") +
+        QStringLiteral("⚖️ Вес: ") + params.stored_number(ok::weight, "0") +
             QStringLiteral(" т"),
-        QStringLiteral("📏 Пробег: ") + params.stored_number("distance", "0") +
+        QStringLiteral("📏 Пробег: ") + params.stored_number(ok::distance, "0") +
             QStringLiteral(" км"),
         QString(),
-        QStringLiteral("📊 ПЛОТНОСТЬ: ") + params.stored_number("density", "0") +
-            QStringLiteral("% (") + params.text("level", "Н/Д") + QStringLiteral(")"),
-        QStringLiteral("🏢 Конкуренция: ") + params.text("competition", "Н/Д"),
+        QStringLiteral("📊 ПЛОТНОСТЬ: ") + params.stored_number(ok::density, "0") +
+            QStringLiteral("% (") + params.text(ok::level, "Н/Д") + QStringLiteral(")"),
+        QStringLiteral("🏢 Конкуренция: ") + params.text(ok::competition, "Н/Д"),
         QString(),
         QStringLiteral("💡 РЕКОМЕНДАЦИЯ:"),
-        params.text("recommendation", "Н/Д"),
+        params.text(ok::recommendation, "Н/Д"),
         QString(),
         code_line(record),
     };
@@ -315,16 +319,16 @@ QStringList template_lines(const Json& calculation) {
 
     const Fields params(params_value);
     const std::string module = record.plain_text("module");
-    if (module == kVeltran) return trip_cost(record, params);
-    if (module == kTarisvel) return tariff_comparison(record, params);
-    if (module == kMerilan) return volume_conversion(record, params);
-    if (module == kDizorat) {
-        if (params.has("forecast") && params.has("fact"))
-            return full_fuel(record, Fields(find_in(params_value, "forecast")),
-                             Fields(find_in(params_value, "fact")));
+    if (module == names::veltran) return trip_cost(record, params);
+    if (module == names::tarisvel) return tariff_comparison(record, params);
+    if (module == names::merilan) return volume_conversion(record, params);
+    if (module == names::dizorat) {
+        if (params.has(dk::forecast) && params.has(dk::fact))
+            return full_fuel(record, Fields(find_in(params_value, dk::forecast)),
+                             Fields(find_in(params_value, dk::fact)));
         return short_fuel(record);
     }
-    if (module == kOrdium) return order_density(record, params);
+    if (module == names::ordium) return order_density(record, params);
     return generic(record);
 }
 

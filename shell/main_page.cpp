@@ -1,5 +1,7 @@
 #include "shell/main_page.h"
 
+#include <tronvel/known_names.h>
+
 #include <QEvent>
 #include <QFont>
 #include <QFrame>
@@ -180,21 +182,22 @@ QFrame* build_info_frame(QWidget* parent) {
     return frame;
 }
 
+template <size_t N>
+QStringList name_list(const char* const (&names)[N]) {
+    QStringList list;
+    for (const char* name : names) list << QString::fromUtf8(name);
+    return list;
+}
+
 }  // namespace
 
 const QStringList& calculators_order() {
-    static const QStringList names = {
-        QStringLiteral("🚛 Вельтран"),
-        QStringLiteral("📦 Мерилан"),
-        QStringLiteral("🛣️ Тарисвел"),
-        QStringLiteral("⛽ Дизорат"),
-        QStringLiteral("📊 Ордиум"),
-    };
+    static const QStringList names = name_list(tronvel::names::calculators);
     return names;
 }
 
 const QStringList& games_order() {
-    static const QStringList names = {QStringLiteral("🎯 Флотиса"), QStringLiteral("🎲 Картуна")};
+    static const QStringList names = name_list(tronvel::names::games);
     return names;
 }
 
@@ -227,7 +230,7 @@ QString icon_label_text(const QString& display_name) {
 
 QStringList feature_lines(const QString& display_name) {
     static const QHash<QString, QStringList> lists = {
-        {QStringLiteral("🚛 Вельтран"),
+        {QString::fromUtf8(tronvel::names::veltran),
          {
              QStringLiteral("✅ Три тарифа одновременно: за тонну, за т/км, почасовая"),
              QStringLiteral("✅ Учет базы/гаража и нескольких рейсов"),
@@ -238,7 +241,7 @@ QStringList feature_lines(const QString& display_name) {
              QStringLiteral("✅ Рентабельность в процентах"),
              QStringLiteral("✅ Экспорт в Excel с цветовой индикацией"),
          }},
-        {QStringLiteral("📦 Мерилан"),
+        {QString::fromUtf8(tronvel::names::merilan),
          {
              QStringLiteral("✅ Пересчет кубы ↔ тонны по плотности"),
              QStringLiteral("✅ Встроенный справочник 18 материалов"),
@@ -247,7 +250,7 @@ QStringList feature_lines(const QString& display_name) {
              QStringLiteral("✅ Копирование результата в буфер"),
              QStringLiteral("✅ Сохранение в избранное"),
          }},
-        {QStringLiteral("🛣️ Тарисвел"),
+        {QString::fromUtf8(tronvel::names::tarisvel),
          {
              QStringLiteral("✅ Сравнение 4 тарифов одновременно"),
              QStringLiteral("✅ За тонну, за т/км, почасовая, за км"),
@@ -256,7 +259,7 @@ QStringList feature_lines(const QString& display_name) {
              QStringLiteral("✅ Рекомендации по выбору"),
              QStringLiteral("✅ Исправлен расчет тонно-км (без деления)"),
          }},
-        {QStringLiteral("⛽ Дизорат"),
+        {QString::fromUtf8(tronvel::names::dizorat),
          {
              QStringLiteral("✅ Два режима рядом: прогноз и факт"),
              QStringLiteral("✅ Расчет перерасхода/экономии"),
@@ -264,7 +267,7 @@ QStringList feature_lines(const QString& display_name) {
              QStringLiteral("✅ Копирование в Max с расшифровкой"),
              QStringLiteral("✅ Сохранение в избранное"),
          }},
-        {QStringLiteral("📊 Ордиум"),
+        {QString::fromUtf8(tronvel::names::ordium),
          {
              QStringLiteral("✅ Анализ по методике УрФУ"),
              QStringLiteral("✅ Встроенный справочник регионов"),
@@ -273,7 +276,7 @@ QStringList feature_lines(const QString& display_name) {
              QStringLiteral("✅ Подробные рекомендации"),
              QStringLiteral("✅ Встроенная справка по использованию"),
          }},
-        {QStringLiteral("🎯 Флотиса"),
+        {QString::fromUtf8(tronvel::names::flotisa),
          {
              QStringLiteral("🎮 Классическая игра"),
              QStringLiteral("🤖 Три уровня сложности ИИ"),
@@ -281,7 +284,7 @@ QStringList feature_lines(const QString& display_name) {
              QStringLiteral("🎨 Красочное оформление"),
              QStringLiteral("📚 Встроенные правила"),
          }},
-        {QStringLiteral("🎲 Картуна"),
+        {QString::fromUtf8(tronvel::names::kartuna),
          {
              QStringLiteral("🎮 Карточная игра"),
              QStringLiteral("🃏 Упрощенный Blackjack"),

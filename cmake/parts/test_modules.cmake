@@ -29,7 +29,7 @@
 #             no_plugin/ with no module file and wrong_name/ holding
 #             "module.txt".
 #   pool/     single variants to copy into folders of a test's own:
-#             flotisa_calc ("🎯 Флотиса" with menu_category "calculators"),
+#             flotisa_calc (the naval game's name with menu_category "calculators"),
 #             unknown_game ("🧪 Игра без списка", "games"),
 #             window_only ("🪟 Только окно": window, no widget),
 #             plain_widget ("🧱 Простой виджет": widget without load_calculation),
@@ -53,16 +53,21 @@ set(TRONVEL_FIXTURE_SOURCE ${CMAKE_SOURCE_DIR}/tests/fixtures/modules/configurab
 set(TRONVEL_FIXTURE_ROOT ${CMAKE_BINARY_DIR}/test_modules)
 add_custom_target(test_fixture_modules)
 
-# tronvel_fixture_module(<set> <folder> [NAME <display>] [TAG t] [CATEGORY c]
-#                        [DESCRIPTION d] [FLAGS WINDOW WIDGET THROW_RUN ...])
+# tronvel_fixture_module(<set> <folder> [NAME <display> | KNOWN <name>] [TAG t]
+#                        [CATEGORY c] [DESCRIPTION d] [FLAGS WINDOW WIDGET ...])
+# KNOWN takes the display name of tronvel::names (veltran, ..., kartuna) and
+# describes the module as "Описание: " and that name.
 function(tronvel_fixture_module set folder)
-  cmake_parse_arguments(ARG "" "NAME;TAG;CATEGORY;DESCRIPTION" "FLAGS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;KNOWN;TAG;CATEGORY;DESCRIPTION" "FLAGS" ${ARGN})
   set(target fixture_${set}_${folder})
   tronvel_add_module(${target} NAME ${folder} SOURCES ${TRONVEL_FIXTURE_SOURCE}
                      OUTPUT_DIR ${TRONVEL_FIXTURE_ROOT}/${set})
   set(defs)
   if(ARG_NAME)
     list(APPEND defs "FIXTURE_DISPLAY_NAME=\"${ARG_NAME}\"")
+  endif()
+  if(ARG_KNOWN)
+    list(APPEND defs "FIXTURE_KNOWN=${ARG_KNOWN}" "FIXTURE_DESCRIPTION=\"\"")
   endif()
   if(ARG_TAG)
     list(APPEND defs "FIXTURE_TAG=\"${ARG_TAG}\"")
@@ -81,21 +86,13 @@ function(tronvel_fixture_module set folder)
 endfunction()
 
 # known/
-foreach(entry
-    "veltran|🚛 Вельтран" "merilan|📦 Мерилан" "tarisvel|🛣️ Тарисвел"
-    "dizorat|⛽ Дизорат" "ordium|📊 Ордиум")
-  string(REPLACE "|" ";" parts "${entry}")
-  list(GET parts 0 folder)
-  list(GET parts 1 name)
-  tronvel_fixture_module(known ${folder} NAME "${name}" CATEGORY calculators
-                         DESCRIPTION "Описание: ${name}" FLAGS WINDOW WIDGET)
+set(TRONVEL_KNOWN_CALCULATORS veltran merilan tarisvel dizorat ordium)
+set(TRONVEL_KNOWN_GAMES flotisa kartuna)
+foreach(folder ${TRONVEL_KNOWN_CALCULATORS})
+  tronvel_fixture_module(known ${folder} KNOWN ${folder} CATEGORY calculators FLAGS WINDOW WIDGET)
 endforeach()
-foreach(entry "flotisa|🎯 Флотиса" "kartuna|🎲 Картуна")
-  string(REPLACE "|" ";" parts "${entry}")
-  list(GET parts 0 folder)
-  list(GET parts 1 name)
-  tronvel_fixture_module(known ${folder} NAME "${name}" CATEGORY games
-                         DESCRIPTION "Описание: ${name}" FLAGS WINDOW)
+foreach(folder ${TRONVEL_KNOWN_GAMES})
+  tronvel_fixture_module(known ${folder} KNOWN ${folder} CATEGORY games FLAGS WINDOW)
 endforeach()
 tronvel_fixture_module(known unknown NAME "🧪 Незнакомец" FLAGS WINDOW WIDGET)
 
@@ -139,7 +136,7 @@ configure_file(${CMAKE_SOURCE_DIR}/tests/fixtures/modules/not_a_library.txt
 file(MAKE_DIRECTORY ${TRONVEL_FIXTURE_ROOT}/mixed/no_plugin ${TRONVEL_FIXTURE_ROOT}/empty)
 
 # pool/
-tronvel_fixture_module(pool flotisa_calc NAME "🎯 Флотиса" CATEGORY calculators FLAGS WINDOW)
+tronvel_fixture_module(pool flotisa_calc KNOWN flotisa CATEGORY calculators FLAGS WINDOW)
 tronvel_fixture_module(pool unknown_game NAME "🧪 Игра без списка" CATEGORY games FLAGS WINDOW)
 tronvel_fixture_module(pool window_only NAME "🪟 Только окно" FLAGS WINDOW)
 tronvel_fixture_module(pool plain_widget NAME "🧱 Простой виджет" FLAGS WINDOW PLAIN_WIDGET)
@@ -152,20 +149,16 @@ tronvel_fixture_module(pool long_name DESCRIPTION "Длинное имя" FLAGS 
 tronvel_fixture_module(pool quit_throws NAME "🚪 Сбой выхода" FLAGS QUIT_ON_LOOP THROW_AT_QUIT)
 
 # bench/
-foreach(entry
-    "veltran|🚛 Вельтран|calculators" "merilan|📦 Мерилан|calculators"
-    "tarisvel|🛣️ Тарисвел|calculators" "dizorat|⛽ Дизорат|calculators"
-    "ordium|📊 Ордиум|calculators" "flotisa|🎯 Флотиса|games" "kartuna|🎲 Картуна|games")
-  string(REPLACE "|" ";" parts "${entry}")
-  list(GET parts 0 folder)
-  list(GET parts 1 name)
-  list(GET parts 2 category)
+foreach(folder ${TRONVEL_KNOWN_CALCULATORS} ${TRONVEL_KNOWN_GAMES})
+  set(category calculators)
+  if(folder IN_LIST TRONVEL_KNOWN_GAMES)
+    set(category games)
+  endif()
   set(flags WINDOW WIDGET)
   if(folder STREQUAL "veltran")
     list(APPEND flags QUIT_ON_LOOP)
   endif()
-  tronvel_fixture_module(bench ${folder} NAME "${name}" CATEGORY ${category}
-                         DESCRIPTION "Описание: ${name}" FLAGS ${flags})
+  tronvel_fixture_module(bench ${folder} KNOWN ${folder} CATEGORY ${category} FLAGS ${flags})
 endforeach()
 
 # Every test program may point a manager at these folders.

@@ -5,6 +5,7 @@
 #include <tronvel/kit/number_text.h>
 #include <tronvel/kit/params.h>
 #include <tronvel/kit/table_height.h>
+#include <tronvel/known_names.h>
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,6 +20,8 @@ using tronvel::kit::NumberField;
 using tronvel::kit::NumberRule;
 
 namespace {
+
+namespace dk = tronvel::keys::dizorat;
 
 const QColor kOverColour(QStringLiteral("#C41E3A"));
 const QColor kSavingColour(QStringLiteral("#2e7d32"));
@@ -131,18 +134,18 @@ tronvel::kit::Calculation DizoratForm::calculate() {
             : QStringLiteral("%1 л, %2 ₽ (%3)")
                   .arg(signed_text(d.liters, 1, false), signed_text(d.money, 2, true), verdict);
     calc.params = {
-        {"forecast",
-         {{"distance", json_number(last_forecast_.distance)},
-          {"consumption", json_number(last_forecast_.consumption)},
-          {"liters", last_.forecast.liters},
-          {"cost", last_.forecast.cost},
-          {"price", json_number(last_forecast_.price)}}},
-        {"fact",
-         {{"liters", json_number(last_fact_.liters)},
-          {"distance", json_number(last_fact_.distance)},
-          {"actual_consumption", last_.fact.actual_consumption},
-          {"price", json_number(last_fact_.price)},
-          {"cost", last_.fact.cost}}},
+        {dk::forecast,
+         {{dk::distance, json_number(last_forecast_.distance)},
+          {dk::consumption, json_number(last_forecast_.consumption)},
+          {dk::liters, last_.forecast.liters},
+          {dk::cost, last_.forecast.cost},
+          {dk::price, json_number(last_forecast_.price)}}},
+        {dk::fact,
+         {{dk::liters, json_number(last_fact_.liters)},
+          {dk::distance, json_number(last_fact_.distance)},
+          {dk::actual_consumption, last_.fact.actual_consumption},
+          {dk::price, json_number(last_fact_.price)},
+          {dk::cost, last_.fact.cost}}},
         {"deviation",
          {{"consumption", d.consumption},
           {"liters", d.liters},
@@ -215,21 +218,21 @@ void DizoratForm::restore(const tronvel::Json& params) {
         const auto it = params.find(key);
         return it != params.end() && it->is_object() ? *it : empty;
     };
-    const tronvel::Json& forecast = block("forecast");
-    const tronvel::Json& fact = block("fact");
-    restore_number(f_distance_, forecast, "distance");
-    restore_number(f_consumption_, forecast, "consumption");
-    restore_number(f_price_, forecast, "price");
-    restore_number(a_liters_, fact, "liters");
-    restore_number(a_distance_, fact, "distance");
-    restore_number(a_price_, fact, "price");
+    const tronvel::Json& forecast = block(dk::forecast);
+    const tronvel::Json& fact = block(dk::fact);
+    restore_number(f_distance_, forecast, dk::distance);
+    restore_number(f_consumption_, forecast, dk::consumption);
+    restore_number(f_price_, forecast, dk::price);
+    restore_number(a_liters_, fact, dk::liters);
+    restore_number(a_distance_, fact, dk::distance);
+    restore_number(a_price_, fact, dk::price);
 }
 
 std::optional<tronvel::kit::Report> DizoratForm::report() const {
     if (!last_.ok) return std::nullopt;
     const dizorat::Deviation& d = last_.deviation;
     tronvel::kit::Report r;
-    r.title = QStringLiteral("⛽ Дизорат — прогноз и факт");
+    r.title = QString::fromUtf8(tronvel::names::dizorat) + QStringLiteral(" — прогноз и факт");
     r.inputs = {{QStringLiteral("Прогноз: расстояние, км"), last_forecast_.distance},
                 {QStringLiteral("Прогноз: норма, л/100 км"), last_forecast_.consumption},
                 {QStringLiteral("Прогноз: цена, ₽/л"), last_forecast_.price},

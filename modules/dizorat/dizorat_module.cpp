@@ -1,6 +1,7 @@
 // "⛽ Дизорат": fuel by the norm beside fuel by the receipts.
 #include <tronvel/kit/calculator_module.h>
 #include <tronvel/kit/calculator_window.h>
+#include <tronvel/known_names.h>
 #include <tronvel/module_sdk.h>
 
 #include "dizorat_form.h"
@@ -10,7 +11,7 @@ class DizoratModule : public tronvel::kit::CalculatorModule {
 
 public:
     Q_INVOKABLE explicit DizoratModule(QObject* host)
-        : CalculatorModule(host, {QStringLiteral("⛽ Дизорат"),
+        : CalculatorModule(host, {QString::fromUtf8(tronvel::names::dizorat),
                                   QStringLiteral("Прогноз топлива на маршрут по норме и анализ "
                                                  "фактического расхода по чекам: перерасход или "
                                                  "экономия в литрах и рублях.")}) {}

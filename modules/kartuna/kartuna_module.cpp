@@ -1,5 +1,7 @@
 #include "kartuna_module.h"
 
+#include <tronvel/known_names.h>
+
 #include <QVariant>
 #include <random>
 
@@ -9,7 +11,7 @@ namespace kartuna {
 
 KartunaModule::KartunaModule(QObject* host)
     : WindowModule(host,
-                   {QStringLiteral("🎲 Картуна"),
+                   {QString::fromUtf8(tronvel::names::kartuna),
                     QStringLiteral("Карточная игра для дальнобойщиков (упрощенный Blackjack)."),
                     QStringLiteral("games")}) {}
 

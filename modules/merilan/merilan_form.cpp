@@ -5,6 +5,7 @@
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/number_text.h>
 #include <tronvel/kit/params.h>
+#include <tronvel/known_names.h>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -26,6 +27,8 @@ using tronvel::kit::NumberField;
 using tronvel::kit::NumberRule;
 
 namespace {
+
+namespace mk = tronvel::keys::merilan;
 
 const QString kOtherMaterial = QStringLiteral("Другой материал");
 
@@ -202,11 +205,11 @@ tronvel::kit::Calculation MerilanForm::calculate() {
             .arg(last_material_, tronvel::kit::format_fixed(input.density, 3), direction_text);
     calc.result = result_text_;
     calc.params = {
-        {"material", last_material_.toStdString()},
-        {"direction", direction_text.toStdString()},
-        {"volume", tronvel::kit::json_number(r.volume)},
-        {"mass", tronvel::kit::json_number(r.mass)},
-        {"density", input.density},
+        {mk::material, last_material_.toStdString()},
+        {mk::direction, direction_text.toStdString()},
+        {mk::volume, tronvel::kit::json_number(r.volume)},
+        {mk::mass, tronvel::kit::json_number(r.mass)},
+        {mk::density, input.density},
         {"custom_material", material_->currentText() == kOtherMaterial},
     };
     return calc;
@@ -223,14 +226,14 @@ void MerilanForm::calculated_by_user(const tronvel::kit::Calculation& calculatio
 
 void MerilanForm::restore(const tronvel::Json& params) {
     using namespace tronvel::kit;
-    const auto direction_text = read_text(params, "direction");
+    const auto direction_text = read_text(params, mk::direction);
     const bool to_volume =
         direction_text && direction_text->contains(QStringLiteral("тонны → кубы"));
     to_volume_->setChecked(to_volume);
     to_mass_->setChecked(!to_volume);
-    restore_number(to_volume ? mass_ : volume_, params, to_volume ? "mass" : "volume");
+    restore_number(to_volume ? mass_ : volume_, params, to_volume ? mk::mass : mk::volume);
 
-    const auto material = read_text(params, "material");
+    const auto material = read_text(params, mk::material);
     const int index = material ? material_->findText(*material) : -1;
     const bool custom = read_flag(params, "custom_material").value_or(false);
     if (index >= 0 && !custom) {
@@ -240,7 +243,7 @@ void MerilanForm::restore(const tronvel::Json& params) {
         if (*material != kOtherMaterial) own_material_->setText(*material);
     }
     // A material of the reference keeps the reference's density.
-    if (density_->isEnabled()) restore_number(density_, params, "density");
+    if (density_->isEnabled()) restore_number(density_, params, mk::density);
 }
 
 void MerilanForm::copy_result() {
@@ -266,7 +269,8 @@ void MerilanForm::show_log() {
 std::optional<tronvel::kit::Report> MerilanForm::report() const {
     if (result_text_.isEmpty()) return std::nullopt;
     tronvel::kit::Report r;
-    r.title = QStringLiteral("📦 Мерилан — пересчёт объёма и массы");
+    r.title =
+        QString::fromUtf8(tronvel::names::merilan) + QStringLiteral(" — пересчёт объёма и массы");
     r.inputs = {{QStringLiteral("Материал"), last_material_},
                 {QStringLiteral("Направление"), merilan::direction_text(last_direction_)},
                 {QStringLiteral("Плотность, т/м³"), last_density_}};

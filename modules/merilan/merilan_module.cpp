@@ -1,6 +1,7 @@
 // "📦 Мерилан": volume ↔ mass of bulk cargo by its density.
 #include <tronvel/kit/calculator_module.h>
 #include <tronvel/kit/calculator_window.h>
+#include <tronvel/known_names.h>
 #include <tronvel/module_sdk.h>
 
 #include <QDir>
@@ -12,7 +13,7 @@ class MerilanModule : public tronvel::kit::CalculatorModule {
 
 public:
     Q_INVOKABLE explicit MerilanModule(QObject* host)
-        : CalculatorModule(host, {QStringLiteral("📦 Мерилан"),
+        : CalculatorModule(host, {QString::fromUtf8(tronvel::names::merilan),
                                   QStringLiteral("Пересчёт объёма сыпучих грузов в массу по "
                                                  "плотности и обратно: справочник 18 материалов, "
                                                  "ручной ввод плотности, история 10 расчётов.")}) {}

@@ -4,6 +4,7 @@
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/number_text.h>
 #include <tronvel/kit/params.h>
+#include <tronvel/known_names.h>
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -31,6 +32,8 @@
 namespace ordium {
 
 namespace {
+
+namespace ok = tronvel::keys::ordium;
 
 using tronvel::Json;
 using tronvel::kit::NumberField;
@@ -80,8 +83,8 @@ QLabel* heading(const QString& text, QWidget* parent) {
 
 OrdiumForm::OrdiumForm(QWidget* parent) : CalculatorForm(parent) {
     auto* route = new QGroupBox(QStringLiteral("📍 Маршрут"), this);
-    start_ = place_box(route, "start");
-    end_ = place_box(route, "end");
+    start_ = place_box(route, ok::start);
+    end_ = place_box(route, ok::end);
     start_base_ = new QLabel(route);
     end_base_ = new QLabel(route);
     for (QLabel* base : {start_base_, end_base_})
@@ -101,11 +104,11 @@ OrdiumForm::OrdiumForm(QWidget* parent) : CalculatorForm(parent) {
                               work);
     distance_ = new NumberField(QStringLiteral("Пробег"), NumberRule().up_to(20000),
                                 kDefaultDistance, work);
-    orders_->setObjectName(QStringLiteral("orders"));
-    weight_->setObjectName(QStringLiteral("weight"));
-    distance_->setObjectName(QStringLiteral("distance"));
+    orders_->setObjectName(QLatin1String(ok::orders));
+    weight_->setObjectName(QLatin1String(ok::weight));
+    distance_->setObjectName(QLatin1String(ok::distance));
     competition_ = new QComboBox(work);
-    competition_->setObjectName(QStringLiteral("competition"));
+    competition_->setObjectName(QLatin1String(ok::competition));
     for (Competition c : {Competition::Low, Competition::Medium, Competition::High})
         competition_->addItem(competition_text(c), competition_text(c));
     auto* work_form = new QFormLayout(work);
@@ -245,14 +248,14 @@ void OrdiumForm::refresh_map() {
 void OrdiumForm::restore(const Json& params) {
     using namespace tronvel::kit;
     // An empty or missing end keeps the default rather than blanking the form.
-    if (const auto start = read_text(params, "start"); start && !start->trimmed().isEmpty())
+    if (const auto start = read_text(params, ok::start); start && !start->trimmed().isEmpty())
         start_->setCurrentText(start->left(kPlaceMaxLength));
-    if (const auto end = read_text(params, "end"); end && !end->trimmed().isEmpty())
+    if (const auto end = read_text(params, ok::end); end && !end->trimmed().isEmpty())
         end_->setCurrentText(end->left(kPlaceMaxLength));
-    restore_number(orders_, params, "orders");
-    restore_number(weight_, params, "weight");
-    restore_number(distance_, params, "distance");
-    restore_choice(competition_, params, "competition");
+    restore_number(orders_, params, ok::orders);
+    restore_number(weight_, params, ok::weight);
+    restore_number(distance_, params, ok::distance);
+    restore_choice(competition_, params, ok::competition);
 }
 
 tronvel::kit::Calculation OrdiumForm::calculate() {
@@ -268,19 +271,19 @@ tronvel::kit::Calculation OrdiumForm::calculate() {
 
     tronvel::kit::Calculation c;
     Json& p = c.params;
-    p["start"] = s.start.toStdString();
-    p["end"] = s.end.toStdString();
-    p["orders"] = tronvel::kit::json_number(input.orders);
-    p["weight"] = tronvel::kit::json_number(input.weight);
-    p["distance"] = tronvel::kit::json_number(input.distance);
-    p["density"] = s.density;
-    p["level"] = s.level.text.toStdString();
-    p["competition"] = competition_text(input.competition).toStdString();
-    p["recommendation"] = s.recommendation.toStdString();
+    p[ok::start] = s.start.toStdString();
+    p[ok::end] = s.end.toStdString();
+    p[ok::orders] = tronvel::kit::json_number(input.orders);
+    p[ok::weight] = tronvel::kit::json_number(input.weight);
+    p[ok::distance] = tronvel::kit::json_number(input.distance);
+    p[ok::density] = s.density;
+    p[ok::level] = s.level.text.toStdString();
+    p[ok::competition] = competition_text(input.competition).toStdString();
+    p[ok::recommendation] = s.recommendation.toStdString();
     p["start_density"] = tronvel::kit::json_number(s.start_base);
     p["end_density"] = tronvel::kit::json_number(s.end_base);
 
-    const long long orders = p["orders"].get<long long>();
+    const long long orders = p[ok::orders].get<long long>();
     c.description =
         QStringLiteral("%1 → %2 · %3 %4 в месяц")
             .arg(s.start, s.end, QString::number(orders),
@@ -302,12 +305,13 @@ void OrdiumForm::show_score(const RouteInput& input, const RouteScore& s, const 
             "📦 Заказов: %1 в месяц · ⚖️ Вес: %2 т · 📏 Пробег: "
             "%3 "
             "км")
-            .arg(stored_text(p["orders"]), stored_text(p["weight"]), stored_text(p["distance"])),
+            .arg(stored_text(p[ok::orders]), stored_text(p[ok::weight]),
+                 stored_text(p[ok::distance])),
         QStringLiteral("🏢 Конкуренция: ") + competition_text(input.competition)};
     summary_->setText(summary.join(QLatin1Char('\n')));
     const QString colour_style =
         QStringLiteral("color: %1; font-weight: bold;").arg(s.level.colour);
-    density_->setText(stored_text(p["density"]) + QStringLiteral(" %"));
+    density_->setText(stored_text(p[ok::density]) + QStringLiteral(" %"));
     density_->setStyleSheet(colour_style + QStringLiteral(" font-size: 22pt;"));
     level_->setText(s.level.text);
     level_->setStyleSheet(colour_style + QStringLiteral(" font-size: 14pt;"));
@@ -380,7 +384,7 @@ std::optional<tronvel::kit::Report> OrdiumForm::report() const {
     if (!last_) return std::nullopt;
     const auto& [input, s] = *last_;
     tronvel::kit::Report r;
-    r.title = QStringLiteral("📊 Ордиум — анализ маршрута");
+    r.title = QString::fromUtf8(tronvel::names::ordium) + QStringLiteral(" — анализ маршрута");
     r.subtitle = QStringLiteral("%1 → %2").arg(s.start, s.end);
     r.inputs = {{QStringLiteral("Откуда"), s.start},
                 {QStringLiteral("Куда"), s.end},

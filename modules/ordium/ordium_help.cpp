@@ -1,5 +1,7 @@
 #include "ordium/ordium_help.h"
 
+#include <tronvel/known_names.h>
+
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -10,7 +12,7 @@
 namespace ordium {
 
 OrdiumHelp::OrdiumHelp(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("📊 Ордиум — справка"));
+    setWindowTitle(QString::fromUtf8(tronvel::names::ordium) + QStringLiteral(" — справка"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     if (parent) setWindowIcon(parent->window()->windowIcon());
     setObjectName(QStringLiteral("ordium_help"));

@@ -1,11 +1,13 @@
 #include "ordium/ordium_module.h"
 
+#include <tronvel/known_names.h>
+
 #include "ordium/ordium_form.h"
 
 namespace ordium {
 
 OrdiumModule::OrdiumModule(QObject* host)
-    : CalculatorModule(host, {QStringLiteral("📊 Ордиум"),
+    : CalculatorModule(host, {QString::fromUtf8(tronvel::names::ordium),
                               QStringLiteral("Анализ маршрута: плотность заказов в процентах, "
                                              "уровень и рекомендации, карта плотности по "
                                              "регионам Урала.")}) {}

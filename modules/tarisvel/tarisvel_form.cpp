@@ -5,6 +5,7 @@
 #include <tronvel/kit/number_text.h>
 #include <tronvel/kit/params.h>
 #include <tronvel/kit/table_height.h>
+#include <tronvel/known_names.h>
 
 #include <QFormLayout>
 #include <QHeaderView>
@@ -19,6 +20,8 @@ using tronvel::kit::NumberField;
 using tronvel::kit::NumberRule;
 
 namespace {
+
+namespace tk = tronvel::keys::tarisvel;
 
 const QColor kCheapColour(QStringLiteral("#b02a37"));
 const QColor kDearColour(QStringLiteral("#2e7d32"));
@@ -134,15 +137,15 @@ tronvel::kit::Calculation TarisvelForm::calculate() {
                              tarisvel::tariff_label(best->tariff) + QStringLiteral(")")
                        : QString();
     calc.params = {
-        {"point_a", a.toStdString()},
-        {"point_b", b.toStdString()},
-        {"weight", json_number(last_input_.weight)},
-        {"distance", json_number(last_input_.distance)},
-        {"hours", json_number(last_input_.hours)},
-        {"rate_ton", json_number(last_input_.rate_ton)},
-        {"rate_tkm", json_number(last_input_.rate_tkm)},
-        {"rate_hourly", json_number(last_input_.rate_hourly)},
-        {"rate_km", json_number(last_input_.rate_km)},
+        {tk::point_a, a.toStdString()},
+        {tk::point_b, b.toStdString()},
+        {tk::weight, json_number(last_input_.weight)},
+        {tk::distance, json_number(last_input_.distance)},
+        {tk::hours, json_number(last_input_.hours)},
+        {tk::rate_ton, json_number(last_input_.rate_ton)},
+        {tk::rate_tkm, json_number(last_input_.rate_tkm)},
+        {tk::rate_hourly, json_number(last_input_.rate_hourly)},
+        {tk::rate_km, json_number(last_input_.rate_km)},
     };
     for (tarisvel::Tariff t : {tarisvel::Tariff::Ton, tarisvel::Tariff::TonKm,
                                tarisvel::Tariff::Hourly, tarisvel::Tariff::Km})
@@ -191,23 +194,23 @@ void TarisvelForm::show(const tarisvel::Comparison& c) {
 
 void TarisvelForm::restore(const tronvel::Json& params) {
     using namespace tronvel::kit;
-    restore_text(point_a_, params, "point_a");
-    restore_text(point_b_, params, "point_b");
-    restore_number(weight_, params, "weight");
-    restore_number(distance_, params, "distance");
-    restore_number(hours_, params, "hours");
+    restore_text(point_a_, params, tk::point_a);
+    restore_text(point_b_, params, tk::point_b);
+    restore_number(weight_, params, tk::weight);
+    restore_number(distance_, params, tk::distance);
+    restore_number(hours_, params, tk::hours);
     // A rate missing from a record left that tariff out: 0, not the default.
     for (NumberField* f : {rate_ton_, rate_tkm_, rate_hourly_, rate_km_}) f->set_value(0);
-    restore_number(rate_ton_, params, "rate_ton");
-    restore_number(rate_tkm_, params, "rate_tkm");
-    restore_number(rate_hourly_, params, "rate_hourly");
-    restore_number(rate_km_, params, "rate_km");
+    restore_number(rate_ton_, params, tk::rate_ton);
+    restore_number(rate_tkm_, params, tk::rate_tkm);
+    restore_number(rate_hourly_, params, tk::rate_hourly);
+    restore_number(rate_km_, params, tk::rate_km);
 }
 
 std::optional<tronvel::kit::Report> TarisvelForm::report() const {
     if (!calculated_) return std::nullopt;
     tronvel::kit::Report r;
-    r.title = QStringLiteral("🛣️ Тарисвел — сравнение тарифов");
+    r.title = QString::fromUtf8(tronvel::names::tarisvel) + QStringLiteral(" — сравнение тарифов");
     r.inputs = {
         {QStringLiteral("Маршрут"), point_a_->text() + QStringLiteral(" → ") + point_b_->text()},
         {QStringLiteral("Вес груза, т"), last_input_.weight},

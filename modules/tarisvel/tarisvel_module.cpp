@@ -1,6 +1,7 @@
 // "🛣️ Тарисвел": four ways to price a haul, side by side.
 #include <tronvel/kit/calculator_module.h>
 #include <tronvel/kit/calculator_window.h>
+#include <tronvel/known_names.h>
 #include <tronvel/module_sdk.h>
 
 #include "tarisvel_form.h"
@@ -11,7 +12,7 @@ class TarisvelModule : public tronvel::kit::CalculatorModule {
 public:
     Q_INVOKABLE explicit TarisvelModule(QObject* host)
         : CalculatorModule(host,
-                           {QStringLiteral("🛣️ Тарисвел"),
+                           {QString::fromUtf8(tronvel::names::tarisvel),
                             QStringLiteral("Сравнение четырёх тарифов: за тонну, за тонно-км, "
                                            "почасовой и за километр — от самого дешёвого к "
                                            "самому дорогому, с рекомендацией.")}) {}

@@ -4,6 +4,7 @@
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/number_text.h>
 #include <tronvel/kit/params.h>
+#include <tronvel/known_names.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,18 +20,17 @@
 
 namespace veltran {
 
-const char* const DISPLAY_NAME = "🚛 Вельтран";
-
 namespace {
 
+namespace vk = tronvel::keys::veltran;
 using tronvel::kit::format_fixed;
 using tronvel::kit::format_money;
 using tronvel::kit::NumberField;
 using tronvel::kit::NumberRule;
 
 const char* const UNIT_TONNES = "тонны";
-const char* const UNIT_CUBIC = "кубы";
-const char* const TARIFF_KEYS[TARIFF_COUNT] = {"tariff_ton", "tariff_tkm", "tariff_hourly"};
+const char* const UNIT_CUBIC = vk::unit_cubic;
+const char* const TARIFF_KEYS[TARIFF_COUNT] = {vk::tariff_ton, vk::tariff_tkm, vk::tariff_hourly};
 
 QString tariff_label(int i) {
     return QString::fromUtf8(tariff_name(static_cast<Tariff>(i)));
@@ -84,19 +84,20 @@ VeltranForm::VeltranForm(QWidget* parent) : CalculatorForm(parent) {
 
     QGroupBox* route = group(QStringLiteral("📍 Маршрут"), &form, this);
     point_a_ = new QLineEdit(route);
-    point_a_->setObjectName(QStringLiteral("point_a"));
+    point_a_->setObjectName(QLatin1String(vk::point_a));
     point_a_->setPlaceholderText(QStringLiteral("откуда (пункт А)"));
     point_b_ = new QLineEdit(route);
-    point_b_->setObjectName(QStringLiteral("point_b"));
+    point_b_->setObjectName(QLatin1String(vk::point_b));
     point_b_->setPlaceholderText(QStringLiteral("куда (пункт Б)"));
-    distance_ab_ = field("distance_ab", QStringLiteral("А→Б"), NumberRule::positive(), 100, route);
+    distance_ab_ =
+        field(vk::distance_ab, QStringLiteral("А→Б"), NumberRule::positive(), 100, route);
     with_base_ = new QCheckBox(QStringLiteral("🏠 С базой/гаражом"), route);
     with_base_->setObjectName(QStringLiteral("with_base"));
     base_a_ = field("base_a", QStringLiteral("База→А"), NumberRule(), 0, route);
     b_base_ = field("b_base", QStringLiteral("Б→база"), NumberRule(), 0, route);
     b_a_ = field("b_a", QStringLiteral("Б→А"), NumberRule(), 100, route);
     trip_count_ =
-        field("trip_count", QStringLiteral("Рейсов"), NumberRule::whole(1).up_to(1000), 1, route);
+        field(vk::trip_count, QStringLiteral("Рейсов"), NumberRule::whole(1).up_to(1000), 1, route);
     form->addRow(QStringLiteral("Пункт А:"), point_a_);
     form->addRow(QStringLiteral("Пункт Б:"), point_b_);
     form->addRow(QStringLiteral("А→Б, км:"), distance_ab_);
@@ -109,7 +110,7 @@ VeltranForm::VeltranForm(QWidget* parent) : CalculatorForm(parent) {
 
     QGroupBox* load = group(QStringLiteral("📦 Груз"), &form, this);
     cargo_ = new QLineEdit(load);
-    cargo_->setObjectName(QStringLiteral("cargo"));
+    cargo_->setObjectName(QLatin1String(vk::cargo));
     cargo_->setPlaceholderText(QStringLiteral("например, Щебень"));
     material_ = new QComboBox(load);
     material_->setObjectName(QStringLiteral("material"));
@@ -119,12 +120,12 @@ VeltranForm::VeltranForm(QWidget* parent) : CalculatorForm(parent) {
             QStringLiteral("%1 — %2 т/м³").arg(m.name, tronvel::kit::field_text(m.density)),
             m.name);
     unit_ = new QComboBox(load);
-    unit_->setObjectName(QStringLiteral("unit"));
+    unit_->setObjectName(QLatin1String(vk::unit));
     unit_->addItem(QString::fromUtf8(UNIT_TONNES));
     unit_->addItem(QString::fromUtf8(UNIT_CUBIC));
-    volume_ = field("volume", QStringLiteral("Груз за рейс"), NumberRule::positive(), 20, load);
+    volume_ = field(vk::volume, QStringLiteral("Груз за рейс"), NumberRule::positive(), 20, load);
     density_ =
-        field("density", QStringLiteral("Плотность"), NumberRule::positive().up_to(10), 1, load);
+        field(vk::density, QStringLiteral("Плотность"), NumberRule::positive().up_to(10), 1, load);
     volume_label_ = new QLabel(load);
     form->addRow(QStringLiteral("Груз:"), cargo_);
     auto* amount = new QHBoxLayout;
@@ -136,8 +137,8 @@ VeltranForm::VeltranForm(QWidget* parent) : CalculatorForm(parent) {
     layout->addWidget(load);
 
     QGroupBox* fuel = group(QStringLiteral("⛽ Топливо"), &form, this);
-    fuel_rate_ = field("fuel_rate", QStringLiteral("Расход"), NumberRule().up_to(200), 30, fuel);
-    fuel_price_ = field("fuel_price", QStringLiteral("Цена топлива"), NumberRule(), 60, fuel);
+    fuel_rate_ = field(vk::fuel_rate, QStringLiteral("Расход"), NumberRule().up_to(200), 30, fuel);
+    fuel_price_ = field(vk::fuel_price, QStringLiteral("Цена топлива"), NumberRule(), 60, fuel);
     auto* fuel_row = new QHBoxLayout;
     fuel_row->addWidget(fuel_rate_, 1);
     fuel_row->addWidget(new QLabel(QStringLiteral("л/100 км, по"), fuel));
@@ -153,10 +154,10 @@ VeltranForm::VeltranForm(QWidget* parent) : CalculatorForm(parent) {
         tariff_on_[i] = new QCheckBox(tariff_label(i), tariffs);
         tariff_on_[i]->setObjectName(QLatin1String(TARIFF_KEYS[i]));
     }
-    rate_ton_ = field("rate_ton", QStringLiteral("Ставка за тонну"), NumberRule(), 0, tariffs);
-    rate_tkm_ = field("rate_tkm", QStringLiteral("Ставка за т/км"), NumberRule(), 0, tariffs);
-    hours_ = field("hours", QStringLiteral("Часы"), NumberRule(), 24, tariffs);
-    rate_hourly_ = field("rate_hourly", QStringLiteral("Ставка в час"), NumberRule(), 0, tariffs);
+    rate_ton_ = field(vk::rate_ton, QStringLiteral("Ставка за тонну"), NumberRule(), 0, tariffs);
+    rate_tkm_ = field(vk::rate_tkm, QStringLiteral("Ставка за т/км"), NumberRule(), 0, tariffs);
+    hours_ = field(vk::hours, QStringLiteral("Часы"), NumberRule(), 24, tariffs);
+    rate_hourly_ = field(vk::rate_hourly, QStringLiteral("Ставка в час"), NumberRule(), 0, tariffs);
     auto unit = [tariffs](const char* text) {
         return new QLabel(QString::fromUtf8(text), tariffs);
     };
@@ -360,24 +361,24 @@ tronvel::kit::Calculation VeltranForm::calculate() {
     // The message's keys under their names and kinds first, then what the
     // form needs to come back as it was, then the figures worked out.
     tronvel::Json& p = c.params;
-    p["point_a"] = a.toStdString();
-    p["point_b"] = b.toStdString();
-    p["cargo"] = last_cargo_.toStdString();
-    p["trip_count"] = in.trip_count;
-    p["unit"] = in.in_cubic_metres ? UNIT_CUBIC : UNIT_TONNES;
-    p["volume"] = in.volume;
-    p["density"] = in.density;
-    p["distance_ab"] = in.distance_ab;
-    p["tariff_ton"] = in.tariff_on[0];
-    p["rate_ton"] = in.rate_ton;
-    p["tariff_tkm"] = in.tariff_on[1];
-    p["rate_tkm"] = in.rate_tkm;
-    p["tariff_hourly"] = in.tariff_on[2];
-    p["hours"] = in.hours;
-    p["rate_hourly"] = in.rate_hourly;
-    p["fuel_cost"] = r.fuel_cost;
-    p["fuel_rate"] = in.fuel_rate;
-    p["fuel_price"] = in.fuel_price;
+    p[vk::point_a] = a.toStdString();
+    p[vk::point_b] = b.toStdString();
+    p[vk::cargo] = last_cargo_.toStdString();
+    p[vk::trip_count] = in.trip_count;
+    p[vk::unit] = in.in_cubic_metres ? UNIT_CUBIC : UNIT_TONNES;
+    p[vk::volume] = in.volume;
+    p[vk::density] = in.density;
+    p[vk::distance_ab] = in.distance_ab;
+    p[vk::tariff_ton] = in.tariff_on[0];
+    p[vk::rate_ton] = in.rate_ton;
+    p[vk::tariff_tkm] = in.tariff_on[1];
+    p[vk::rate_tkm] = in.rate_tkm;
+    p[vk::tariff_hourly] = in.tariff_on[2];
+    p[vk::hours] = in.hours;
+    p[vk::rate_hourly] = in.rate_hourly;
+    p[vk::fuel_cost] = r.fuel_cost;
+    p[vk::fuel_rate] = in.fuel_rate;
+    p[vk::fuel_price] = in.fuel_price;
     p["with_base"] = in.with_base;
     p["base_a"] = in.base_a;
     p["b_base"] = in.b_base;
@@ -395,23 +396,23 @@ tronvel::kit::Calculation VeltranForm::calculate() {
 
 void VeltranForm::restore(const tronvel::Json& p) {
     using namespace tronvel::kit;
-    restore_text(point_a_, p, "point_a");
-    restore_text(point_b_, p, "point_b");
-    restore_text(cargo_, p, "cargo");
-    restore_number(trip_count_, p, "trip_count");
-    if (const auto unit = read_text(p, "unit"))
+    restore_text(point_a_, p, vk::point_a);
+    restore_text(point_b_, p, vk::point_b);
+    restore_text(cargo_, p, vk::cargo);
+    restore_number(trip_count_, p, vk::trip_count);
+    if (const auto unit = read_text(p, vk::unit))
         unit_->setCurrentIndex(*unit == QString::fromUtf8(UNIT_CUBIC) ? 1 : 0);
-    restore_number(volume_, p, "volume");
+    restore_number(volume_, p, vk::volume);
     restore_choice(material_, p, "material");
-    restore_number(density_, p, "density");
-    restore_number(distance_ab_, p, "distance_ab");
+    restore_number(density_, p, vk::density);
+    restore_number(distance_ab_, p, vk::distance_ab);
     for (int i = 0; i < TARIFF_COUNT; ++i) restore_flag(tariff_on_[i], p, TARIFF_KEYS[i]);
-    restore_number(rate_ton_, p, "rate_ton");
-    restore_number(rate_tkm_, p, "rate_tkm");
-    restore_number(hours_, p, "hours");
-    restore_number(rate_hourly_, p, "rate_hourly");
-    restore_number(fuel_rate_, p, "fuel_rate");
-    restore_number(fuel_price_, p, "fuel_price");
+    restore_number(rate_ton_, p, vk::rate_ton);
+    restore_number(rate_tkm_, p, vk::rate_tkm);
+    restore_number(hours_, p, vk::hours);
+    restore_number(rate_hourly_, p, vk::rate_hourly);
+    restore_number(fuel_rate_, p, vk::fuel_rate);
+    restore_number(fuel_price_, p, vk::fuel_price);
     restore_flag(with_base_, p, "with_base");
     restore_number(base_a_, p, "base_a");
     restore_number(b_base_, p, "b_base");
@@ -535,7 +536,8 @@ std::optional<tronvel::kit::Report> VeltranForm::report() const {
     const TripInput& in = last_input_;
     const TripResult& r = last_result_;
     tronvel::kit::Report rep;
-    rep.title = QString::fromUtf8(DISPLAY_NAME) + QStringLiteral(" — расчёт стоимости рейса");
+    rep.title =
+        QString::fromUtf8(tronvel::names::veltran) + QStringLiteral(" — расчёт стоимости рейса");
     rep.subtitle = last_route_;
     rep.inputs = {
         {QStringLiteral("Маршрут"), last_route_},

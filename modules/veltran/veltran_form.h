@@ -16,8 +16,6 @@ class NumberField;
 
 namespace veltran {
 
-extern const char* const DISPLAY_NAME;
-
 // The fields of a trip and the comparison of the three tariffs. Every input
 // widget is named after its `params` key.
 class VeltranForm : public tronvel::kit::CalculatorForm {

@@ -1,5 +1,6 @@
 // "🚛 Вельтран": the cost and profit of a haul, three tariffs side by side.
 #include <tronvel/kit/calculator_module.h>
+#include <tronvel/known_names.h>
 #include <tronvel/module_sdk.h>
 
 #include "veltran_form.h"
@@ -9,7 +10,7 @@ class VeltranModule : public tronvel::kit::CalculatorModule {
 
 public:
     Q_INVOKABLE explicit VeltranModule(QObject* host)
-        : CalculatorModule(host, {QString::fromUtf8(veltran::DISPLAY_NAME),
+        : CalculatorModule(host, {QString::fromUtf8(tronvel::names::veltran),
                                   QStringLiteral("Стоимость и прибыль рейса: три тарифа "
                                                  "сразу, база и обратные рейсы, топливо, "
                                                  "две схемы зарплаты водителя, суточные.")}) {}

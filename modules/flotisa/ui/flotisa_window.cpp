@@ -1,6 +1,7 @@
 #include "ui/flotisa_window.h"
 
 #include <tronvel/kit/number_text.h>
+#include <tronvel/known_names.h>
 
 #include <QComboBox>
 #include <QDialog>
@@ -98,7 +99,7 @@ QLabel* caption(const QString& text, QWidget* parent) {
 }  // namespace
 
 FlotisaWindow::FlotisaWindow(std::uint32_t seed, QWidget* parent) : QWidget(parent), game_(seed) {
-    setWindowTitle(QStringLiteral("🎯 Флотиса"));
+    setWindowTitle(QString::fromUtf8(tronvel::names::flotisa));
     setObjectName(QStringLiteral("flotisa_window"));
 
     level_ = new QComboBox(this);
