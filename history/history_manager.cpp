@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "app/logging.h"
 #include "app/user_folders.h"
 #include "history/json_io.h"
+#include "history/utf8.h"
 
 namespace {
 
@@ -58,6 +61,93 @@ QString native(const QString& path) {
 // What stands at `real` when it is not a regular file, for the messages.
 QString not_regular(const QString& real) {
     return QStringLiteral("%1 не обычный файл").arg(native(real));
+}
+
+// Text with each byte that begins no well-formed UTF-8 sequence replaced
+// by U+FFFD; empty when `text` was well-formed already.
+std::optional<std::string> mended_utf8(const std::string& text) {
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = begin + text.size();
+    const auto* p = begin;
+    while (p < end) {
+        const size_t n = tronvel::utf8_sequence_length(p, end);
+        if (!n) break;
+        p += n;
+    }
+    if (p == end) return std::nullopt;
+    std::string out(text.data(), static_cast<size_t>(p - begin));
+    while (p < end) {
+        const size_t n = tronvel::utf8_sequence_length(p, end);
+        if (n) {
+            out.append(reinterpret_cast<const char*>(p), n);
+            p += n;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++p;
+        }
+    }
+    return out;
+}
+
+// Makes `record` something the writer can write, so that one record cannot
+// make every later save of its list fail: text that is not UTF-8 is mended
+// (counted in `mended`); what cannot be mended (nesting deeper than a file
+// may hold, binary data) is named in the result, and the record refused.
+QString make_writable(Json& record, int& mended) {
+    struct Item {
+        Json* value;
+        int depth;  // as the writer counts it: the list is 1, a record 2
+    };
+    std::vector<Item> stack{{&record, 2}};
+    while (!stack.empty()) {
+        const Item item = stack.back();
+        stack.pop_back();
+        Json& v = *item.value;
+        if (v.is_string()) {
+            if (auto fixed = mended_utf8(v.get_ref<const std::string&>())) {
+                v = std::move(*fixed);
+                ++mended;
+            }
+        } else if (v.is_binary() && !tronvel::json_io::is_big_integer(v)) {
+            return QStringLiteral("двоичные данные");
+        } else if (v.is_discarded()) {
+            return QStringLiteral("значение не задано");
+        } else if (v.is_array() || v.is_object()) {
+            if (item.depth > tronvel::json_io::MAX_DEPTH)
+                return QStringLiteral("вложенность глубже %1 уровней")
+                    .arg(tronvel::json_io::MAX_DEPTH);
+            if (v.is_object()) {
+                bool bad_key = false;
+                for (const auto& [key, value] : v.items())
+                    if (mended_utf8(key)) bad_key = true;
+                if (bad_key) {
+                    // Keys cannot change in place: the map is made anew in
+                    // its order.
+                    Json fresh = Json::object();
+                    for (auto& [key, value] : v.get_ref<Json::object_t&>()) {
+                        auto fixed = mended_utf8(key);
+                        if (fixed) ++mended;
+                        fresh[fixed ? *fixed : key] = std::move(value);
+                    }
+                    v = std::move(fresh);
+                }
+                for (auto& [key, value] : v.get_ref<Json::object_t&>())
+                    stack.push_back({&value, item.depth + 1});
+            } else {
+                for (Json& element : v.get_ref<Json::array_t&>())
+                    stack.push_back({&element, item.depth + 1});
+            }
+        }
+    }
+    return {};
+}
+
+// The module that made a record, for the log.
+QString module_of(const Json& record) {
+    const auto it = record.find("module");
+    return it != record.end() && it->is_string()
+               ? QString::fromStdString(it->get_ref<const std::string&>())
+               : QStringLiteral("?");
 }
 
 }  // namespace
@@ -150,7 +240,7 @@ void HistoryManager::report_save_failure(const ListFile& texts, const QString& d
     emit save_failed(QString::fromUtf8(texts.status) + reason);
 }
 
-void HistoryManager::save_file(const RecordList& list, const QString& path, const ListFile& texts,
+void HistoryManager::save_file(RecordList& list, const QString& path, const ListFile& texts,
                                bool& unreadable) {
     auto fail = [&](const QString& detail, const QString& reason) {
         report_save_failure(texts, detail, reason);
@@ -191,23 +281,43 @@ void HistoryManager::save_file(const RecordList& list, const QString& path, cons
     };
     QString thrown;
     QString why;
-    const bool written = file.write_stream(
-        [&](tronvel::SafeFile::Out& out, QString* reason) {
-            try {
-                return tronvel::json_io::dump_list_to(
-                    list, tronvel::json_io::platform_newline(), 1 << 20, [&](std::string& piece) {
-                        return out.write(piece.data(), static_cast<qint64>(piece.size()));
-                    });
-            } catch (const std::exception& e) {
-                thrown = *reason = QString::fromUtf8(e.what());
-                return false;
-            }
-        },
-        &why, options);
+    auto write = [&] {
+        thrown.clear();
+        return file.write_stream(
+            [&](tronvel::SafeFile::Out& out, QString* reason) {
+                try {
+                    return tronvel::json_io::dump_list_to(
+                        list, tronvel::json_io::platform_newline(), 1 << 20,
+                        [&](std::string& piece) {
+                            return out.write(piece.data(), static_cast<qint64>(piece.size()));
+                        });
+                } catch (const std::exception& e) {
+                    thrown = *reason = QString::fromUtf8(e.what());
+                    return false;
+                }
+            },
+            &why, options);
+    };
+    bool written = write();
+    // A record the writer refuses was changed after it was handed in (the
+    // store keeps the caller's object): mended or dropped, so that it
+    // cannot stop this save and every later one.
+    if (!written && !thrown.isEmpty()) {
+        logging::error(logging::MAIN, QString::fromUtf8(texts.save_error) + thrown);
+        make_list_writable(list, texts);
+        written = write();
+    }
     if (written) return;
     if (!thrown.isEmpty()) return fail(thrown, thrown);
     if (why.isEmpty()) return;  // the set-aside failed and said so
     fail(why, file.reason());
+}
+
+void HistoryManager::make_list_writable(RecordList& list, const ListFile& texts) {
+    list.erase(
+        std::remove_if(list.begin(), list.end(),
+                       [&](const Record& record) { return record && !accept(*record, texts); }),
+        list.end());
 }
 
 bool HistoryManager::set_aside(const tronvel::SafeFile& file, const ListFile& texts) {
@@ -223,6 +333,23 @@ bool HistoryManager::set_aside(const tronvel::SafeFile& file, const ListFile& te
     return true;
 }
 
+bool HistoryManager::accept(Json& calculation, const ListFile& texts) {
+    int mended = 0;
+    const QString refused = make_writable(calculation, mended);
+    if (!refused.isEmpty()) {
+        logging::error(logging::MAIN, QString::fromUtf8(texts.save_error) +
+                                          QStringLiteral("запись модуля «%1» не принята: %2")
+                                              .arg(module_of(calculation), refused));
+        return false;
+    }
+    if (mended)
+        logging::warning(logging::MAIN,
+                         QStringLiteral("Запись модуля «%1»: текст не в UTF-8 исправлен (%2)")
+                             .arg(module_of(calculation))
+                             .arg(mended));
+    return true;
+}
+
 void HistoryManager::add_to_history(const Record& calculation) {
     if (!calculation || !calculation->is_object()) {
         logging::error(
@@ -230,6 +357,7 @@ void HistoryManager::add_to_history(const Record& calculation) {
             QStringLiteral("Ошибка сохранения истории: запись не является JSON-объектом"));
         return;
     }
+    if (!accept(*calculation, HISTORY_TEXTS)) return;
     // A newest entry that is not a map counts as one without params.
     if (!history.empty() && tronvel::json_io::values_equal(member_of(history.front(), "params"),
                                                            member_of(calculation, "params")))
@@ -250,6 +378,7 @@ bool HistoryManager::add_to_favorites(const Record& calculation) {
             QStringLiteral("Ошибка сохранения избранного: запись не является JSON-объектом"));
         return false;
     }
+    if (!accept(*calculation, FAVORITES_TEXTS)) return false;
     // A missing id, and any entry that is not a map, count as a null id.
     const Json& id = member_of(calculation, "id");
     for (const Record& favorite : favorites)

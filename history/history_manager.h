@@ -78,9 +78,12 @@ private:
     static const ListFile FAVORITES_TEXTS;
 
     RecordList load_file(const QString& path, const ListFile& texts, bool& unreadable);
-    void save_file(const RecordList& list, const QString& path, const ListFile& texts,
-                   bool& unreadable);
+    void save_file(RecordList& list, const QString& path, const ListFile& texts, bool& unreadable);
     bool set_aside(const tronvel::SafeFile& file, const ListFile& texts);
+    // Whether a record handed in can be written: text that is not UTF-8 is
+    // mended with a WARNING, what cannot be mended is refused with an ERROR.
+    bool accept(tronvel::Json& calculation, const ListFile& texts);
+    void make_list_writable(RecordList& list, const ListFile& texts);
     void report_save_failure(const ListFile& texts, const QString& detail, const QString& reason);
 
     Clock clock_;
