@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/instance_lock.h"
 #include "app/logging.h"
 #include "app/settings.h"
 #include "app/user_folders.h"
@@ -30,6 +31,7 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
     version = QString::fromLatin1(settings::VERSION);
     script_dir = ensure_directories();
     history_manager = new HistoryManager(this);
+    instance_lock_ = std::make_unique<InstanceLock>(history_manager->user_folder);
 
     setWindowIcon(create_icon());
     setWindowTitle(QStringLiteral("🚛 Тронвел v") + version);
@@ -61,7 +63,30 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
 
     logging::info(logging::MAIN, QStringLiteral("Программа запущена"));
     status_bar->showMessage(QStringLiteral("Готов к работе"), 3000);
+    if (instance_lock_->other_pid()) warn_of_other_instance();
 }
+
+// Both programs keep their own lists and each save writes its own: what the
+// other one added since it started is lost. Said once and kept in sight.
+void MainWindow::warn_of_other_instance() {
+    const QString text =
+        QStringLiteral("Тронвел уже запущен с этой же папкой данных (процесс %1): "
+                       "история и избранное одного окна затрут изменения другого")
+            .arg(instance_lock_->other_pid());
+    logging::warning(logging::MAIN, text);
+    auto* label = new QLabel(QStringLiteral("⚠️ Запущен второй Тронвел (процесс %1)")
+                                 .arg(instance_lock_->other_pid()),
+                             status_bar);
+    label->setObjectName(QStringLiteral("other_instance_label"));
+    label->setStyleSheet(QStringLiteral("color: #dc3545; font-weight: bold;"));
+    label->setToolTip(text);
+    status_bar->insertPermanentWidget(0, label);
+    QTimer::singleShot(0, this, [this, text] {
+        QMessageBox::warning(this, QStringLiteral("Ошибка"), QStringLiteral("⚠️ ") + text);
+    });
+}
+
+MainWindow::~MainWindow() = default;
 
 QWidget* MainWindow::favorites_widget_object() const {
     return favorites_widget;

@@ -7,12 +7,16 @@
 #include <QString>
 #include <QTimer>
 #include <QToolBar>
+#include <memory>
 
 #include "history/history_manager.h"
 #include "history/record.h"
 #include "module_host/module_manager.h"
 
 class FavoritesWidget;
+namespace tronvel {
+class InstanceLock;
+}
 
 // The one top-level window, and the host handle that every module receives.
 class MainWindow : public QMainWindow {
@@ -32,6 +36,7 @@ public:
     // `modules_path` overrides the plug-in folder (tests); empty means the
     // `modules` folder beside the executable.
     explicit MainWindow(const QString& modules_path = QString());
+    ~MainWindow() override;
 
     // The text "📋 Копировать в Max" puts on the clipboard for a record, for
     // modules that offer the same command in their windows.
@@ -71,8 +76,11 @@ private:
     void create_status_bar();
     void load_main_content();
     void apply_style();
+    void warn_of_other_instance();
 
     QObject* history_manager_object() const { return history_manager; }
     QWidget* favorites_widget_object() const;
     QObject* module_manager_object() const { return module_manager; }
+
+    std::unique_ptr<tronvel::InstanceLock> instance_lock_;
 };
