@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
@@ -350,7 +351,17 @@ bool HistoryManager::accept(Json& calculation, const ListFile& texts) {
     return true;
 }
 
+bool HistoryManager::on_own_thread(const char* call) const {
+    if (QThread::currentThread() == thread()) return true;
+    // The lists and files belong to the thread the store lives on; a call
+    // from elsewhere would race with it.
+    logging::error(logging::MAIN,
+                   QStringLiteral("Вызов %1 из чужого потока отклонён").arg(QLatin1String(call)));
+    return false;
+}
+
 void HistoryManager::add_to_history(const Record& calculation) {
+    if (!on_own_thread("add_to_history")) return;
     if (!calculation || !calculation->is_object()) {
         logging::error(
             logging::MAIN,
@@ -372,6 +383,7 @@ void HistoryManager::add_to_history(const Record& calculation) {
 }
 
 bool HistoryManager::add_to_favorites(const Record& calculation) {
+    if (!on_own_thread("add_to_favorites")) return false;
     if (!calculation || !calculation->is_object()) {
         logging::error(
             logging::MAIN,
@@ -403,6 +415,16 @@ void remove_by_id(HistoryManager::RecordList& list, const std::string& calc_id) 
 }
 
 }  // namespace
+
+const HistoryManager::RecordList& HistoryManager::get_all_history() const {
+    static const RecordList none;
+    return on_own_thread("get_all_history") ? history : none;
+}
+
+const HistoryManager::RecordList& HistoryManager::get_favorites() const {
+    static const RecordList none;
+    return on_own_thread("get_favorites") ? favorites : none;
+}
 
 void HistoryManager::remove_from_favorites(const std::string& calc_id) {
     remove_by_id(favorites, calc_id);

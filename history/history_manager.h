@@ -39,8 +39,10 @@ public:
     bool add_to_favorites(const Record& calculation) override;
     void remove_from_favorites(const std::string& calc_id);
     void remove_from_history(const std::string& calc_id);
-    const RecordList& get_all_history() const override { return history; }
-    const RecordList& get_favorites() const override { return favorites; }
+    // What a module may call: from another thread each is refused with an
+    // ERROR line (and the lists read as empty).
+    const RecordList& get_all_history() const override;
+    const RecordList& get_favorites() const override;
     void clear_history();
     void clear_favorites();
 
@@ -83,6 +85,7 @@ private:
     // Whether a record handed in can be written: text that is not UTF-8 is
     // mended with a WARNING, what cannot be mended is refused with an ERROR.
     bool accept(tronvel::Json& calculation, const ListFile& texts);
+    bool on_own_thread(const char* call) const;
     void make_list_writable(RecordList& list, const ListFile& texts);
     void report_save_failure(const ListFile& texts, const QString& detail, const QString& reason);
 

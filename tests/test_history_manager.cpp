@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "history/history_manager.h"
 #include "history/json_io.h"
@@ -840,6 +841,37 @@ private slots:
                  qPrintable(lines[1]));
         QCOMPARE(file_json(env.favorites_path()).size(), size_t(2));
         QCOMPARE((*r)["description"], Json("\xEF\xBF\xBD"));
+    }
+
+    // A plug-in calling from a worker thread (it once corrupted the heap):
+    // refused with an ERROR, the lists and files untouched.
+    void calls_from_another_thread() {
+        Env env;
+        auto store = env.store();
+        QVERIFY(store->add_to_favorites(rec(R"({"id": "1"})")));
+        const QByteArray before = read_file(env.favorites_path());
+        env.log.clear();
+        bool added = true;
+        size_t seen_history = 99, seen_favorites = 99;
+        std::thread worker([&] {
+            tronvel::HistoryStore* as_module_sees_it = store.get();
+            as_module_sees_it->add_to_history(rec(R"({"params": 1})"));
+            added = as_module_sees_it->add_to_favorites(rec(R"({"id": "2"})"));
+            seen_history = as_module_sees_it->get_all_history().size();
+            seen_favorites = as_module_sees_it->get_favorites().size();
+        });
+        worker.join();
+        QVERIFY(!added);
+        QCOMPARE(seen_history, size_t(0));
+        QCOMPARE(seen_favorites, size_t(0));
+        QCOMPARE(env.log.messages(),
+                 (QStringList{"main - ERROR - Вызов add_to_history из чужого потока отклонён",
+                              "main - ERROR - Вызов add_to_favorites из чужого потока отклонён",
+                              "main - ERROR - Вызов get_all_history из чужого потока отклонён",
+                              "main - ERROR - Вызов get_favorites из чужого потока отклонён"}));
+        QVERIFY(store->history.empty());
+        QCOMPARE(store->favorites.size(), size_t(1));
+        QCOMPARE(read_file(env.favorites_path()), before);
     }
 
     void failed_saves_data() {

@@ -138,7 +138,15 @@ void TestKitReport::odd_targets() {
 // a private mount table, so that only it sees a full /tmp.
 void TestKitReport::system_temp_folder_full() {
 #if defined(Q_OS_LINUX)
-    QTemporaryDir dir(QStringLiteral(TRONVEL_BINARY_DIR "/kit-report-XXXXXX"));
+    // The target must lie outside /tmp, which the child covers.
+    QString base;
+    for (const QString& candidate :
+         {QStringLiteral(TRONVEL_BINARY_DIR), QStringLiteral("/dev/shm")})
+        if (base.isEmpty() && QFileInfo(candidate).isDir() &&
+            !QFileInfo(candidate).canonicalFilePath().startsWith(QStringLiteral("/tmp/")))
+            base = candidate;
+    if (base.isEmpty()) QSKIP("no folder outside /tmp to write into");
+    QTemporaryDir dir(base + QStringLiteral("/kit-report-XXXXXX"));
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("r.xlsx"));
     const pid_t child = ::fork();

@@ -9,8 +9,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QSysInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QUrl>
 #include <QtTest>
 
@@ -438,7 +438,10 @@ void TestShellFrame::second_instance() {
     auto* label = w.status_bar->findChild<QLabel*>(QStringLiteral("other_instance_label"));
     if (owner == "running") {
         QVERIFY(label);
-        QCOMPARE(label->text(), QStringLiteral("⚠️ Запущен второй Тронвел (процесс %1)").arg(pid));
+        QCOMPARE(
+            label->text(),
+            QStringLiteral("⚠️ Запущен второй Тронвел (процесс %1)")
+                .arg(pid));
         QTRY_VERIFY(box.seen);
         QCOMPARE(box.title, QStringLiteral("Ошибка"));
         QVERIFY(box.text.contains(QString::number(pid)));
