@@ -39,7 +39,9 @@
 #             timer_throws ("⏱️ Сбойный таймер": run() starts a timer that throws),
 #             long_name ("📏" and 10,000 letters, description "Длинное имя"),
 #             quit_throws ("🚪 Сбой выхода": quits the application once its
-#             event loop runs, and a handler of aboutToQuit throws).
+#             event loop runs, and a handler of aboutToQuit throws),
+#             dtor_throws ("🧨 Сбой деструктора": quits likewise, and its
+#             destructor throws at exit).
 #   bench/    the seven known modules; veltran also quits the application as
 #             soon as its event loop runs (start-up benchmark).
 #   empty/    an empty folder.
@@ -147,6 +149,7 @@ tronvel_fixture_module(pool timer_throws NAME "⏱️ Сбойный тайме�
                        FLAGS THROW_TIMER)
 tronvel_fixture_module(pool long_name DESCRIPTION "Длинное имя" FLAGS LONG_NAME WINDOW)
 tronvel_fixture_module(pool quit_throws NAME "🚪 Сбой выхода" FLAGS QUIT_ON_LOOP THROW_AT_QUIT)
+tronvel_fixture_module(pool dtor_throws NAME "🧨 Сбой деструктора" FLAGS QUIT_ON_LOOP THROW_IN_DTOR)
 
 # bench/
 foreach(folder ${TRONVEL_KNOWN_CALCULATORS} ${TRONVEL_KNOWN_GAMES})
