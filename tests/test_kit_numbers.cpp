@@ -172,6 +172,11 @@ void TestKitNumbers::money_and_fixed_data() {
                               << "-1234567.9";
     QTest::newRow("the help card's fuel") << 16740.0 << "16,740.00"
                                           << "16740.0";
+    // Never "inf" or "nan" on screen.
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "—"
+                              << "—";
+    QTest::newRow("no number") << std::numeric_limits<double>::quiet_NaN() << "—"
+                               << "—";
 }
 
 void TestKitNumbers::money_and_fixed() {

@@ -24,7 +24,10 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QString>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -512,6 +515,20 @@ private:
     QString real_;
     mutable QString reason_;
 };
+
+// Qt's file dialogs keep their state in Qt's own settings file
+// (QtProject.conf in the user's configuration folder). Something there that
+// is no regular file (a pipe, a link to one, a folder) would hang or break
+// the dialog: then this process keeps Qt's settings in a folder of its own.
+// Call it before opening a file dialog.
+inline void keep_qt_settings_usable() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QFileInfo conf(QDir(folder).filePath(QStringLiteral("QtProject.conf")));
+    if (!conf.exists() || conf.isFile()) return;
+    static QTemporaryDir own;  // for the rest of the process
+    if (own.isValid())
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, own.path());
+}
 
 // Whether a JSON text nests its lists and maps at most `limit` deep, told
 // without parsing it: a reader that builds values recursively (or copies

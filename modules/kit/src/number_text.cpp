@@ -18,13 +18,16 @@ std::string fixed(double value, int decimals) {
 
 }  // namespace
 
+// What shows for a figure that is no finite number, never "inf" or "nan".
+const QString NO_FIGURE = QStringLiteral("—");
+
 QString format_fixed(double value, int decimals) {
-    if (!std::isfinite(value)) return QString::number(value);
+    if (!std::isfinite(value)) return NO_FIGURE;
     return QString::fromStdString(fixed(value, decimals));
 }
 
 QString format_money(double value) {
-    if (!std::isfinite(value)) return QString::number(value);
+    if (!std::isfinite(value)) return NO_FIGURE;
     const std::string text = fixed(value, 2);
     const bool negative = !text.empty() && text.front() == '-';
     const std::size_t begin = negative ? 1 : 0;
