@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <exception>
 
-#include "app/logging.h"
+#include "base/logging.h"
 #include "module_host/module_contract.h"
 
 using namespace tronvel;

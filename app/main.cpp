@@ -6,17 +6,15 @@
 
 #include "app/application.h"
 #include "app/emoji_font.h"
-#include "app/heap_tuning.h"
-#include "app/logging.h"
-#include "app/settings.h"
 #include "app/startup.h"
-#include "app/user_folders.h"
-#include "shell/icon.h"
+#include "base/logging.h"
+#include "base/settings.h"
+#include "base/user_folders.h"
 #include "shell/main_window.h"
 #include "shell/splash_screen.h"
+#include "widgets/icon.h"
 
 int main(int argc, char* argv[]) {
-    tronvel::tune_heap_growth();
     tronvel::start_logging();
     tronvel::fix_excel_availability();
 

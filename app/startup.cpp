@@ -7,9 +7,9 @@
 #include <QTranslator>
 #include <cstdio>
 
-#include "app/logging.h"
-#include "app/settings.h"
-#include "app/user_folders.h"
+#include "base/logging.h"
+#include "base/settings.h"
+#include "base/user_folders.h"
 
 namespace tronvel {
 

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/user_folders.h"
-#include "history/history_manager.h"
+#include "base/user_folders.h"
+#include "store/history_manager.h"
 
 using tronvel::Json;
 using tronvel::RecordList;

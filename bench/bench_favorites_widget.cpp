@@ -13,9 +13,9 @@
 
 #include "app/emoji_font.h"
 #include "app/startup.h"
-#include "app/user_folders.h"
+#include "base/user_folders.h"
 #include "history/favorites_widget.h"
-#include "history/history_manager.h"
+#include "store/history_manager.h"
 
 namespace {
 

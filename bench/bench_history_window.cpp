@@ -26,11 +26,11 @@
 #include <string>
 
 #include "app/emoji_font.h"
-#include "app/user_folders.h"
+#include "base/user_folders.h"
 #include "bench/first_paint.h"
-#include "history/history_manager.h"
 #include "history/history_window.h"
 #include "shell/main_window.h"
+#include "store/history_manager.h"
 
 namespace {
 

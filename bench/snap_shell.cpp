@@ -17,7 +17,7 @@
 
 #include "app/emoji_font.h"
 #include "app/startup.h"
-#include "app/user_folders.h"
+#include "base/user_folders.h"
 #include "bench/bench_data.h"
 #include "history/favorites_widget.h"
 #include "shell/main_window.h"

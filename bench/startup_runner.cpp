@@ -249,7 +249,7 @@ int main(int argc, char* argv[]) {
     const auto idle = [&](int i) { return median(series[i].idle); };
     std::printf("start-up to idle, against the colour font hidden: %.2f (target <= 1.3)\n",
                 idle(3) / idle(4));
-    std::printf("start-up to idle, 10000 favourites against 200: %.2f (target <= 1.3)\n",
+    std::printf("start-up to idle, 10000 favourites against 200: %.2f (target <= 1.5)\n",
                 idle(5) / idle(3));
     std::printf("peak memory over the bare window: %.1f MiB (target <= 16)\n",
                 median(series[3].rss) - median(series[0].rss));

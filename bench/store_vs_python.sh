@@ -35,7 +35,7 @@ for n in sizes:
 print()
 for n in sizes:
     print('%6d records: save %.1fx faster than json.dump (goal >= 5), load %.1fx faster than json.load (goal > 1), '
-          'parse %.2fx a bare SAX pass (goal <= 3)' % (
+          'parse %.2fx a bare SAX pass (goal <= 2)' % (
               n, py['dump'][str(n)] / cpp[('BM_SaveFavorites', n)], py['load'][str(n)] / cpp[('BM_LoadFavorites', n)],
               cpp[('BM_Parse', n)] / cpp[('BM_BareSax', n)]))
 print()

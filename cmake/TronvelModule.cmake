@@ -1,4 +1,5 @@
 # tronvel_add_module(<target> NAME <folder> SOURCES <files...> [OUTPUT_DIR <dir>])
+# tronvel_add_module_library(<target> SOURCES <files...> [LINK <libraries...>])
 #
 # Builds a Тронвел plug-in module. The library lands in
 # <OUTPUT_DIR>/<folder>/module.so (.dll, .dylib), by default in
@@ -13,6 +14,41 @@
 # "<target>|<folder>|<output dir>", so that the shell's build can install the
 # ones it bundles without a list of its own.
 set(TRONVEL_SDK_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# The warnings our code is built with. The shell's build sets them for its
+# whole tree; in a module's own project the functions below give them to
+# each target they make.
+if(MSVC)
+  set(TRONVEL_WARNING_FLAGS /W4)
+else()
+  set(TRONVEL_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow)
+endif()
+
+function(tronvel_target_warnings target)
+  get_property(dir_options DIRECTORY PROPERTY COMPILE_OPTIONS)
+  list(GET TRONVEL_WARNING_FLAGS 0 first)
+  if(NOT first IN_LIST dir_options)
+    target_compile_options(${target} PRIVATE ${TRONVEL_WARNING_FLAGS})
+  endif()
+endfunction()
+
+# A static library of a module's own (its engine, its window), linked into
+# the plug-in and into the module's tests. Built as the plug-in is: position-
+# independent, its symbols hidden so that two modules' classes of the same
+# name never bind to each other. The calling folder is on its include path.
+function(tronvel_add_module_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_LINK})
+  target_compile_features(${target} PUBLIC cxx_std_17)
+  set_target_properties(${target} PROPERTIES
+    AUTOMOC ON
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  tronvel_target_warnings(${target})
+endfunction()
 
 function(tronvel_add_module target)
   cmake_parse_arguments(ARG "" "NAME;OUTPUT_DIR" "SOURCES" ${ARGN})
@@ -38,6 +74,7 @@ function(tronvel_add_module target)
   add_library(${target} MODULE ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${sdk} Qt5::Core Qt5::Widgets)
   target_compile_features(${target} PRIVATE cxx_std_17)
+  tronvel_target_warnings(${target})
   # Every module defines classes of its own; hidden symbols keep two modules'
   # classes of the same name from binding to each other.
   set_target_properties(${target} PROPERTIES

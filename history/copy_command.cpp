@@ -4,7 +4,7 @@
 #include <QClipboard>
 #include <QMessageBox>
 
-#include "history/customer_message.h"
+#include "store/customer_message.h"
 
 namespace tronvel {
 

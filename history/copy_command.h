@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/record.h"
+#include "store/record.h"
 
 class QWidget;
 

@@ -7,8 +7,8 @@
 #include <QMessageBox>
 #include <exception>
 
-#include "app/settings.h"
-#include "history/history_manager.h"
+#include "base/settings.h"
+#include "store/history_manager.h"
 
 namespace tronvel {
 

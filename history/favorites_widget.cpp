@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "history/copy_command.h"
-#include "history/history_manager.h"
 #include "history/history_window.h"
+#include "store/history_manager.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "history/record.h"
+#include "store/record.h"
 
 class HistoryManager;
 class QListWidget;

@@ -18,13 +18,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "history/copy_command.h"
 #include "history/export_command.h"
-#include "history/history_manager.h"
-#include "history/json_io.h"
-#include "history/message_format.h"
-#include "shell/button_style.h"
+#include "store/history_manager.h"
+#include "store/json_io.h"
+#include "store/message_format.h"
+#include "widgets/button_style.h"
 
 namespace tronvel {
 

@@ -3,8 +3,8 @@
 #include <QString>
 #include <string>
 
-#include "history/record.h"
-#include "shell/base_dialog.h"
+#include "store/record.h"
+#include "widgets/base_dialog.h"
 
 class HistoryManager;
 class QLabel;

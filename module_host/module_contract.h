@@ -15,9 +15,9 @@
 #include <exception>
 #include <functional>
 
-#include "app/logging.h"
-#include "history/record.h"
+#include "base/logging.h"
 #include "module_host/plugin_loader.h"
+#include "store/record.h"
 
 namespace tronvel::contract {
 
@@ -65,12 +65,16 @@ inline QString menu_category(const QObject* module) {
 // or when its getter throws.
 inline QWidget* widget_property(const QObject* object, const char* name) {
     if (!has_property(object, name)) return nullptr;
-    QObject* raw = nullptr;
+    QVariant value;
     try {
-        raw = object->property(name).value<QObject*>();  // the pointer, not yet used
+        value = object->property(name);
     } catch (...) {
         return nullptr;
     }
+    // The pointer itself, not yet used: value<QObject*>() would already ask
+    // the object for its class.
+    if (!(QMetaType::typeFlags(value.userType()) & QMetaType::PointerToQObject)) return nullptr;
+    const QObject* raw = *static_cast<QObject* const*>(value.constData());
     if (!raw) return nullptr;
     // A getter may hand back a window it has deleted: only a widget that
     // still lives is used, found by its address alone.

@@ -15,8 +15,8 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "app/logging.h"
-#include "app/user_folders.h"
+#include "base/logging.h"
+#include "base/user_folders.h"
 #include "module_host/module_contract.h"
 #include "module_host/name_elision.h"
 #include "module_host/plugin_loader.h"

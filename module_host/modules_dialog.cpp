@@ -16,7 +16,7 @@
 #include "module_host/module_contract.h"
 #include "module_host/module_manager.h"
 #include "module_host/name_elision.h"
-#include "shell/button_style.h"
+#include "widgets/button_style.h"
 
 using namespace tronvel;
 

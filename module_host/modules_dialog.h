@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "shell/base_dialog.h"
+#include "widgets/base_dialog.h"
 
 class QLabel;
 class QListWidget;

@@ -7,9 +7,9 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "shell/button_style.h"
 #include "shell/document_page.h"
-#include "shell/icon.h"
+#include "widgets/button_style.h"
+#include "widgets/icon.h"
 
 namespace {
 

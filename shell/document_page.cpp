@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "shell/about_dialog.h"
 
 namespace tronvel {

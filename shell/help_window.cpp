@@ -9,8 +9,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "shell/button_style.h"
 #include "shell/document_page.h"
+#include "widgets/button_style.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/base_dialog.h"
+#include "widgets/base_dialog.h"
 
 class QLabel;
 class QPushButton;

@@ -14,17 +14,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QVector>
 
-#include "app/settings.h"
-#include "history/favorites_widget.h"
+#include "base/settings.h"
 #include "module_host/module_contract.h"
 #include "module_host/name_elision.h"
-#include "shell/button_style.h"
-#include "shell/icon.h"
-#include "shell/main_window.h"
+#include "widgets/button_style.h"
+#include "widgets/icon.h"
 
 namespace tronvel::main_page {
 
@@ -423,97 +420,3 @@ QScrollArea* build_main_page(QWidget* container, const QString& version, QWidget
 }
 
 }  // namespace tronvel::main_page
-
-using namespace tronvel;
-
-namespace {
-
-// The address an object-valued member holds, read without touching the
-// object: a module may keep a pointer to a widget it has deleted.
-const void* member_address(const QObject* object, const char* name) {
-    if (!contract::has_property(object, name)) return nullptr;
-    const QVariant value = object->property(name);
-    if (!(QMetaType::typeFlags(value.userType()) & QMetaType::PointerToQObject)) return nullptr;
-    return *static_cast<void* const*>(value.constData());
-}
-
-}  // namespace
-
-void MainWindow::load_main_content() {
-    favorites_widget = new FavoritesWidget(history_manager, this);
-    connect(favorites_widget, &FavoritesWidget::calculation_selected, this,
-            &MainWindow::open_calculation);
-
-    const QList<QObject*> discovered =
-        module_manager ? module_manager->available_modules : QList<QObject*>();
-    main_page::build_main_page(
-        main_content, version, favorites_widget, discovered,
-        [this](QObject* card_module, const QString& name) {
-            // After a rescan the card's own object may be stale or gone: launch
-            // the discovered instance of the same name, like a re-opening does.
-            QObject* module = nullptr;
-            if (module_manager)
-                module = main_page::find_module(module_manager->available_modules, name);
-            if (!module) module = card_module;
-            if (!module) return;
-            contract::guarded(name, QStringLiteral("run"), logging::MAIN, this,
-                              [module] { contract::call(module, "run"); });
-        });
-    // Polished now, the page is polished once more by the window's style sheet
-    // and keeps the sizes measured then. Left unpolished, it is measured with
-    // its first fonts when the style sheet arrives and again after the first
-    // polish at show, the favourites list included, item by item.
-    for (QWidget* widget : main_content->findChildren<QWidget*>()) widget->ensurePolished();
-}
-
-void MainWindow::open_calculation(const tronvel::Record& calculation) {
-    if (!calculation || !calculation->is_object() || !module_manager) return;
-    const auto field = calculation->find("module");
-    if (field == calculation->end() || !field->is_string()) return;
-    const QString name = QString::fromStdString(field->get_ref<const std::string&>());
-
-    QObject* found = main_page::find_module(module_manager->available_modules, name);
-    if (!found) return;
-    QPointer<QObject> module(found);
-
-    const bool ran = contract::guarded(name, QStringLiteral("run"), logging::MAIN, this,
-                                       [found] { contract::call(found, "run"); });
-    // A module that failed to open is not brought forward or filled.
-    if (!ran || !module) return;
-
-    // The window is read when the time-out fires; one that was already set
-    // now and has been deleted since must not be touched.
-    const void* window_then = member_address(module, "window");
-    QPointer<QWidget> window_alive(contract::widget_property(module, "window"));
-    QTimer::singleShot(100, this, [this, module, window_then, window_alive] {
-        if (!module) return;
-        if (window_then && member_address(module, "window") == window_then && !window_alive) return;
-        activate_module_window(module);
-    });
-
-    QWidget* widget = contract::widget_property(module, "widget");
-    if (!widget || !contract::offers_load_calculation(widget)) return;
-    const void* probed = member_address(module, "widget");
-    QPointer<QWidget> probed_alive(widget);
-    QTimer::singleShot(200, this, [this, module, probed, probed_alive, calculation, name] {
-        if (!module) return;
-        // The module's widget at this moment; the one probed may have gone.
-        const void* current = member_address(module, "widget");
-        if (!current) return;
-        if (current == probed && !probed_alive) return;
-        QPointer<QWidget> target =
-            current == probed ? probed_alive.data() : contract::widget_property(module, "widget");
-        contract::guarded(name, QStringLiteral("load_calculation"), logging::MAIN, this,
-                          [target, calculation] {
-                              if (target) contract::call_load_calculation(target, calculation);
-                          });
-    });
-}
-
-void MainWindow::activate_module_window(QObject* module) {
-    QWidget* window = contract::widget_property(module, "window");
-    if (!window) return;
-    window->showNormal();
-    window->raise();
-    window->activateWindow();
-}

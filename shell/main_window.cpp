@@ -1,31 +1,63 @@
 #include "shell/main_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSizePolicy>
+#include <QStyle>
 #include <QTime>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/instance_lock.h"
-#include "app/logging.h"
-#include "app/settings.h"
-#include "app/user_folders.h"
-#include "history/customer_message.h"
+#include "base/instance_lock.h"
+#include "base/logging.h"
+#include "base/settings.h"
+#include "base/user_folders.h"
 #include "history/export_command.h"
 #include "history/favorites_widget.h"
 #include "history/history_window.h"
+#include "module_host/module_contract.h"
 #include "module_host/modules_dialog.h"
 #include "shell/about_dialog.h"
 #include "shell/help_window.h"
-#include "shell/icon.h"
+#include "shell/main_page.h"
+#include "store/customer_message.h"
+#include "widgets/icon.h"
 
 using namespace tronvel;
+
+namespace {
+
+// The address an object-valued member holds, read without touching the
+// object: a module may keep a pointer to a widget it has deleted.
+const void* member_address(const QObject* object, const char* name) {
+    if (!contract::has_property(object, name)) return nullptr;
+    const QVariant value = object->property(name);
+    if (!(QMetaType::typeFlags(value.userType()) & QMetaType::PointerToQObject)) return nullptr;
+    return *static_cast<void* const*>(value.constData());
+}
+
+}  // namespace
+
+QSize MainWindow::fitting_minimum_size(const QSize& available, int title_bar) {
+    return QSize(1200, 800).boundedTo(QSize(available.width(), available.height() - title_bar));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted()) return;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible() && !window->parentWidget()) window->close();
+}
 
 MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
     version = QString::fromLatin1(settings::VERSION);
@@ -35,7 +67,10 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
 
     setWindowIcon(create_icon());
     setWindowTitle(QStringLiteral("🚛 Тронвел v") + version);
-    setMinimumSize(1200, 800);
+    const QScreen* where = screen();
+    setMinimumSize(where ? fitting_minimum_size(where->availableGeometry().size(),
+                                                style()->pixelMetric(QStyle::PM_TitleBarHeight))
+                         : QSize(1200, 800));
     showMaximized();
 
     auto* central = new QWidget(this);
@@ -279,4 +314,83 @@ void MainWindow::show_excel_warning() {
 QString MainWindow::customer_message(const tronvel::Record& calculation) const {
     if (!calculation) return QString();
     return tronvel::build_customer_message(*calculation);
+}
+
+void MainWindow::load_main_content() {
+    favorites_widget = new FavoritesWidget(history_manager, this);
+    connect(favorites_widget, &FavoritesWidget::calculation_selected, this,
+            &MainWindow::open_calculation);
+
+    const QList<QObject*> discovered =
+        module_manager ? module_manager->available_modules : QList<QObject*>();
+    main_page::build_main_page(
+        main_content, version, favorites_widget, discovered,
+        [this](QObject* card_module, const QString& name) {
+            // After a rescan the card's own object may be stale or gone: launch
+            // the discovered instance of the same name, like a re-opening does.
+            QObject* module = nullptr;
+            if (module_manager)
+                module = main_page::find_module(module_manager->available_modules, name);
+            if (!module) module = card_module;
+            if (!module) return;
+            contract::guarded(name, QStringLiteral("run"), logging::MAIN, this,
+                              [module] { contract::call(module, "run"); });
+        });
+    // Polished now, the page is polished once more by the window's style sheet
+    // and keeps the sizes measured then. Left unpolished, it is measured with
+    // its first fonts when the style sheet arrives and again after the first
+    // polish at show, the favourites list included, item by item.
+    for (QWidget* widget : main_content->findChildren<QWidget*>()) widget->ensurePolished();
+}
+
+void MainWindow::open_calculation(const tronvel::Record& calculation) {
+    if (!calculation || !calculation->is_object() || !module_manager) return;
+    const auto field = calculation->find("module");
+    if (field == calculation->end() || !field->is_string()) return;
+    const QString name = QString::fromStdString(field->get_ref<const std::string&>());
+
+    QObject* found = main_page::find_module(module_manager->available_modules, name);
+    if (!found) return;
+    QPointer<QObject> module(found);
+
+    const bool ran = contract::guarded(name, QStringLiteral("run"), logging::MAIN, this,
+                                       [found] { contract::call(found, "run"); });
+    // A module that failed to open is not brought forward or filled.
+    if (!ran || !module) return;
+
+    // The window is read when the time-out fires; one that was already set
+    // now and has been deleted since must not be touched.
+    const void* window_then = member_address(module, "window");
+    QPointer<QWidget> window_alive(contract::widget_property(module, "window"));
+    QTimer::singleShot(100, this, [this, module, window_then, window_alive] {
+        if (!module) return;
+        if (window_then && member_address(module, "window") == window_then && !window_alive) return;
+        activate_module_window(module);
+    });
+
+    QWidget* widget = contract::widget_property(module, "widget");
+    if (!widget || !contract::offers_load_calculation(widget)) return;
+    const void* probed = member_address(module, "widget");
+    QPointer<QWidget> probed_alive(widget);
+    QTimer::singleShot(200, this, [this, module, probed, probed_alive, calculation, name] {
+        if (!module) return;
+        // The module's widget at this moment; the one probed may have gone.
+        const void* current = member_address(module, "widget");
+        if (!current) return;
+        if (current == probed && !probed_alive) return;
+        QPointer<QWidget> target =
+            current == probed ? probed_alive.data() : contract::widget_property(module, "widget");
+        contract::guarded(name, QStringLiteral("load_calculation"), logging::MAIN, this,
+                          [target, calculation] {
+                              if (target) contract::call_load_calculation(target, calculation);
+                          });
+    });
+}
+
+void MainWindow::activate_module_window(QObject* module) {
+    QWidget* window = contract::widget_property(module, "window");
+    if (!window) return;
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
 }

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "history/history_manager.h"
-#include "history/record.h"
 #include "module_host/module_manager.h"
+#include "store/history_manager.h"
+#include "store/record.h"
 
 class FavoritesWidget;
 namespace tronvel {
@@ -45,6 +45,11 @@ public:
     // modules that offer the same command in their windows.
     Q_INVOKABLE QString customer_message(const tronvel::Record& calculation) const;
 
+    // The window's minimum size, 1200 × 800, where the screen's free area
+    // (less the title bar) has room for it; else that area, so that the
+    // whole window, its status bar included, stays on a small screen.
+    static QSize fitting_minimum_size(const QSize& available, int title_bar);
+
     QString version;
     QString script_dir;
     HistoryManager* history_manager = nullptr;
@@ -72,6 +77,11 @@ public slots:
     void show_excel_warning();
     void open_calculation(const tronvel::Record& calculation);
     void activate_module_window(QObject* module);
+
+protected:
+    // The program ends with its main window: the modules' own windows close
+    // with it.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void create_menu();

@@ -6,7 +6,7 @@
 #include <QPen>
 #include <QPixmap>
 
-#include "app/settings.h"
+#include "base/settings.h"
 
 QPixmap SplashScreen::paint_picture() {
     QPixmap pixmap(800, 500);

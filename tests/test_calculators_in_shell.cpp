@@ -16,10 +16,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "history/customer_message.h"
 #include "history/favorites_widget.h"
-#include "history/history_manager.h"
 #include "shell/main_window.h"
+#include "store/customer_message.h"
+#include "store/history_manager.h"
 #include "support/test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QtTest>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "history/copy_command.h"
 #include "support/test_support.h"
 

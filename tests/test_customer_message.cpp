@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "app/settings.h"
-#include "history/customer_message.h"
-#include "history/json_io.h"
-#include "history/message_format.h"
+#include "base/settings.h"
+#include "store/customer_message.h"
+#include "store/json_io.h"
+#include "store/message_format.h"
 
 using tronvel::Json;
 
@@ -37,6 +37,8 @@ private slots:
     void as_stored();
     void messages_data();
     void messages();
+    void ties_to_the_kopeck_data();
+    void ties_to_the_kopeck();
 };
 
 void TestCustomerMessage::number_formats_data() {
@@ -370,6 +372,56 @@ void TestCustomerMessage::messages() {
     QFETCH(Json, record);
     QFETCH(QString, expected);
     QCOMPARE(tronvel::build_customer_message(record), expected);
+}
+
+// Amounts that read the same are the same amount: the earliest tariff wins,
+// also when binary arithmetic leaves a later one a few ulps above it.
+void TestCustomerMessage::ties_to_the_kopeck_data() {
+    QTest::addColumn<Json>("record");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("tariff");
+    // 16.1 × 1500 is 24150.000000000004; 10.5 × 2300 is 24150.
+    QTest::newRow("trip cost, hourly a few ulps above") << rec(R"({"module": "🚛 Вельтран",
+                   "params": {"volume": 10.5, "tariff_ton": true, "rate_ton": 2300,
+                              "tariff_hourly": true, "hours": 16.1, "rate_hourly": 1500}})")
+                                                        << "24,150.00"
+                                                        << "За тонну";
+    QTest::newRow("trip cost, half a kopeck above still reads the same")
+        << rec(R"({"module": "🚛 Вельтран",
+                   "params": {"volume": 1, "tariff_ton": true, "rate_ton": 24150,
+                              "tariff_hourly": true, "hours": 1, "rate_hourly": 24150.004}})")
+        << "24,150.00"
+        << "За тонну";
+    QTest::newRow("trip cost, a kopeck above wins") << rec(R"({"module": "🚛 Вельтран",
+                   "params": {"volume": 1, "tariff_ton": true, "rate_ton": 24150,
+                              "tariff_hourly": true, "hours": 1, "rate_hourly": 24150.01}})")
+                                                    << "24,150.01"
+                                                    << "Почасовая";
+    QTest::newRow("tariff comparison, hourly a few ulps above")
+        << rec(R"({"module": "🛣️ Тарисвел",
+                   "params": {"weight": 10.5, "distance": 0, "hours": 16.1, "rate_ton": 2300,
+                              "rate_hourly": 1500}})")
+        << "24,150.00"
+        << "За тонну";
+    // 3 × 0.1 is 0.30000000000000004.
+    QTest::newRow("tariff comparison, per kilometre a few ulps above")
+        << rec(R"({"module": "🛣️ Тарисвел",
+                   "params": {"weight": 0.3, "distance": 3, "rate_ton": 1, "rate_km": 0.1}})")
+        << "0.30"
+        << "За тонну";
+}
+
+void TestCustomerMessage::ties_to_the_kopeck() {
+    QFETCH(Json, record);
+    QFETCH(QString, price);
+    QFETCH(QString, tariff);
+    const QString message = tronvel::build_customer_message(record);
+    QVERIFY2(message.contains(QStringLiteral("СТОИМОСТЬ: ") + price + QStringLiteral(" ₽\n")) ||
+                 message.contains(QStringLiteral("СТОИМОСТЬ ПЕРЕВОЗКИ: ") + price +
+                                  QStringLiteral(" ₽\n")),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("📊 Тариф: ") + tariff + QStringLiteral("\n")),
+             qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestCustomerMessage)

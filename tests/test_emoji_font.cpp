@@ -141,7 +141,7 @@ void TestEmojiFont::initTestCase() {
 }
 
 void TestEmojiFont::init() {
-    if (!loaded) QSKIP("this build made no emoji font (see cmake/parts/emoji_font.cmake)");
+    if (!loaded) QSKIP("this build made no emoji font (see app/CMakeLists.txt)");
 }
 
 void TestEmojiFont::texts_take_their_emoji_from_it_data() {

@@ -15,10 +15,10 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "app/settings.h"
-#include "history/history_manager.h"
-#include "history/json_io.h"
-#include "history/workbook_check.h"
+#include "base/settings.h"
+#include "store/history_manager.h"
+#include "store/json_io.h"
+#include "store/workbook_check.h"
 #include "support/test_support.h"
 #include "support/tmpfs_mount.h"
 

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "history/export_command.h"
-#include "history/history_manager.h"
+#include "store/history_manager.h"
 #include "support/test_support.h"
 
 #if defined(Q_OS_LINUX)

@@ -8,10 +8,10 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include "history/customer_message.h"
 #include "history/favorites_widget.h"
-#include "history/history_manager.h"
 #include "history/history_window.h"
+#include "store/customer_message.h"
+#include "store/history_manager.h"
 #include "support/test_support.h"
 
 using tronvel::Json;

@@ -15,7 +15,7 @@
 #include <QtTest>
 #include <optional>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "shell/about_dialog.h"
 #include "shell/help_window.h"
 

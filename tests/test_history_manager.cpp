@@ -10,8 +10,8 @@
 #include <memory>
 #include <thread>
 
-#include "history/history_manager.h"
-#include "history/json_io.h"
+#include "store/history_manager.h"
+#include "store/json_io.h"
 #include "support/test_support.h"
 #include "support/tmpfs_mount.h"
 

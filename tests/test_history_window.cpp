@@ -11,12 +11,12 @@
 #include <QTextDocument>
 #include <QtTest>
 
-#include "app/settings.h"
-#include "history/customer_message.h"
+#include "base/settings.h"
 #include "history/favorites_widget.h"
-#include "history/history_manager.h"
 #include "history/history_window.h"
-#include "history/json_io.h"
+#include "store/customer_message.h"
+#include "store/history_manager.h"
+#include "store/json_io.h"
 #include "support/test_support.h"
 
 using tronvel::Json;

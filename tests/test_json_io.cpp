@@ -6,7 +6,7 @@
 #include <limits>
 #include <random>
 
-#include "history/json_io.h"
+#include "store/json_io.h"
 
 using tronvel::Json;
 namespace json_io = tronvel::json_io;
@@ -493,9 +493,9 @@ private slots:
         QCOMPARE(json_io::parse(quoted.data(), quoted.size()).value->get<std::string>(), long_text);
     }
 
-    // A list of some MiB is read in parts on several threads: what it reads
-    // to must be what python reads, whatever the layout, and whatever makes
-    // a part fail must fail the list as a whole read would.
+    // A list of some MiB: what it reads to must be what python reads,
+    // whatever the layout, and an error late in it is placed in the whole
+    // document.
     void large_lists_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<qint64>("error_at");  // -1: the list reads

@@ -4,6 +4,7 @@
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/number_parse.h>
 #include <tronvel/kit/number_text.h>
+#include <tronvel/kit/ranges.h>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -56,6 +57,10 @@ void TestKitNumbers::accepted_data() {
     QTest::newRow("integer") << "3" << NumberRule::whole(1) << 3.0;
     QTest::newRow("integer written with zero fraction") << "3,0" << NumberRule::whole(1) << 3.0;
     QTest::newRow("at the maximum") << "100" << NumberRule().up_to(100) << 100.0;
+    QTest::newRow("exponent") << "1e5" << plain << 1e5;
+    QTest::newRow("exponent after a decimal comma") << "2,5E3" << plain << 2500.0;
+    QTest::newRow("exponent below what a double holds") << "1e-400" << plain << 0.0;
+    QTest::newRow("more digits than a double keeps") << "99999999999999999999999" << plain << 1e23;
     NumberRule optional;
     optional.optional = true;
     optional.empty_value = 24;
@@ -88,17 +93,26 @@ void TestKitNumbers::refused_data() {
     QTest::newRow("two decimal separators") << "1,2,3" << plain << "не число";
     QTest::newRow("groups not of three") << "12 34" << plain << "не число";
     QTest::newRow("trailing comma") << "5," << plain << "не число";
-    QTest::newRow("exponent") << "1e5" << plain << "не число";
+    QTest::newRow("exponent without digits") << "1e" << plain << "не число";
     QTest::newRow("infinity word") << "inf" << plain << "не число";
     QTest::newRow("other digits") << QString::fromUtf8("١٢") << plain << "не число";
-    QTest::newRow("negative") << "-5" << plain << "не может быть отрицательным";
-    QTest::newRow("zero where above zero")
-        << "0" << NumberRule::positive() << "должно быть больше 0";
-    QTest::newRow("below a minimum") << "0" << NumberRule::whole(1) << "не меньше 1";
-    QTest::newRow("fraction where whole") << "2,5" << NumberRule::whole(1) << "нужно целое число";
-    QTest::newRow("above the maximum") << "100,5" << NumberRule().up_to(100) << "не больше 100";
-    QTest::newRow("beyond a double")
-        << QString(400, QLatin1Char('9')) << plain << "слишком большое число";
+    // Every refusal of a value says what the field takes.
+    QTest::newRow("negative") << "-5" << plain << "допустимо от 0";
+    QTest::newRow("zero where above zero") << "0" << NumberRule::positive() << "допустимо больше 0";
+    QTest::newRow("below a minimum") << "0" << NumberRule::whole(1) << "допустимо от 1";
+    QTest::newRow("fraction where whole")
+        << "2,5" << NumberRule::whole(1).up_to(1000)
+        << QString::fromUtf8("нужно целое число, от 1 до 1\u00a0000");
+    QTest::newRow("above the maximum")
+        << "100,5" << NumberRule().up_to(100) << "допустимо от 0 до 100";
+    QTest::newRow("beyond a double") << QString(400, QLatin1Char('9')) << plain << "допустимо от 0";
+    QTest::newRow("exponent beyond a double") << "1e400" << plain << "допустимо от 0";
+    QTest::newRow("a named range says its unit")
+        << "1e20" << tronvel::kit::range::distance()
+        << QString::fromUtf8("допустимо больше 0 и не больше 20\u00a0000 км");
+    QTest::newRow("23 digits in a named range")
+        << "99999999999999999999999" << tronvel::kit::range::density()
+        << QString::fromUtf8("допустимо от 0,1 до 10 т/м³");
 }
 
 void TestKitNumbers::refused() {
@@ -218,19 +232,19 @@ void TestKitNumbers::field_marks_and_unmarks() {
     tronvel::kit::NumberField field(QStringLiteral("Ставка"), NumberRule(), 10);
     QSignalSpy checked(&field, &tronvel::kit::NumberField::checked);
     QCOMPARE(field.value(), std::optional<double>(10.0));
-    QVERIFY(field.styleSheet().isEmpty());
+    QVERIFY(!field.styleSheet().contains("#dc3545"));
 
     field.setText(QStringLiteral("-3"));
     QVERIFY(!field.is_valid());
     QVERIFY(!field.value());
     QVERIFY(field.styleSheet().contains("#dc3545"));
-    QCOMPARE(field.toolTip(), QStringLiteral("❌ Не может быть отрицательным"));
+    QCOMPARE(field.toolTip(), QStringLiteral("❌ Допустимо от 0"));
     QCOMPARE(checked.size(), 1);
     QCOMPARE(checked.last().at(0).toBool(), false);
 
     field.setText(QStringLiteral("1 500,5"));
     QCOMPARE(field.value(), std::optional<double>(1500.5));
-    QVERIFY(field.styleSheet().isEmpty());
+    QVERIFY(!field.styleSheet().contains("#dc3545"));
     QVERIFY(field.toolTip().isEmpty());
     QCOMPARE(checked.last().at(0).toBool(), true);
 }

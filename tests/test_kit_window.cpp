@@ -18,10 +18,10 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "history/customer_message.h"
-#include "history/history_manager.h"
 #include "module_host/module_contract.h"
 #include "shell/main_window.h"
+#include "store/customer_message.h"
+#include "store/history_manager.h"
 #include "support/test_support.h"
 
 using tronvel::Json;
@@ -228,6 +228,8 @@ private slots:
     void load_restores_fields();
     void load_survives_odd_records_data();
     void load_survives_odd_records();
+    void load_marks_what_does_not_fit_data();
+    void load_marks_what_does_not_fit();
     void copy_before_saving_asks_to_calculate();
     void copy_puts_the_shells_message();
     void copy_after_reopen_sends_the_reopened_record();
@@ -322,9 +324,9 @@ void TestKitWindow::bad_entry_blocks_saving_data() {
                                         << "не число";
         QTest::addRow("%s negative", field)
             << field << "-5"
-            << (QByteArray(field) == "trips"    ? "не меньше 1"
-                : QByteArray(field) == "tonnes" ? "должно быть больше 0"
-                                                : "не может быть отрицательным");
+            << (QByteArray(field) == "trips"    ? "допустимо от 1"
+                : QByteArray(field) == "tonnes" ? "допустимо больше 0"
+                                                : "допустимо от 0");
         QTest::addRow("%s empty", field) << field << ""
                                          << "введите число";
     }
@@ -402,22 +404,25 @@ void TestKitWindow::load_restores_fields_data() {
     QTest::addColumn<QByteArray>("params");
     QTest::addColumn<QStringList>("expected");  // tonnes, rate, trips, extra, cargo
     QTest::addColumn<bool>("use_extra");
+    QTest::addColumn<bool>("restored");  // else marked and not worked out
     QTest::newRow("every key")
         << QByteArray(R"({"tonnes": 12.5, "rate": 400, "trip_count": 3, "use_extra": true,
                           "extra": 1500.0, "tariff": true, "cargo": "Песок"})")
-        << QStringList{"12,5", "400", "3", "1500", "Песок"} << true;
+        << QStringList{"12,5", "400", "3", "1500", "Песок"} << true << true;
     QTest::newRow("missing keys stay at defaults")
-        << QByteArray(R"({"rate": 500})") << QStringList{"20", "500", "1", "0", "Щебень"} << false;
+        << QByteArray(R"({"rate": 500, "tonnes": null})")
+        << QStringList{"20", "500", "1", "0", "Щебень"} << false << true;
     // Any value is a flag, as the shell's message reads it: 0 is not set.
+    // A number the field refuses is shown as it was saved.
     QTest::newRow("wrong kinds stay at defaults")
         << QByteArray(R"({"tonnes": "12", "rate": null, "trip_count": 2.5, "use_extra": 0,
                           "extra": [1], "cargo": 7})")
-        << QStringList{"20", "350", "1", "0", "Щебень"} << false;
+        << QStringList{"20", "350", "2,5", "0", "Щебень"} << false << false;
     QTest::newRow("whole real for an integer field")
         << QByteArray(R"({"trip_count": 4.0})") << QStringList{"20", "350", "4", "0", "Щебень"}
-        << false;
+        << false << true;
     QTest::newRow("not finite") << QByteArray(R"({"tonnes": NaN, "rate": Infinity})")
-                                << QStringList{"20", "350", "1", "0", "Щебень"} << false;
+                                << QStringList{"20", "350", "1", "0", "Щебень"} << false << false;
 }
 
 // Fields the user changed go back to their defaults where the record says
@@ -426,6 +431,7 @@ void TestKitWindow::load_restores_fields() {
     QFETCH(QByteArray, params);
     QFETCH(QStringList, expected);
     QFETCH(bool, use_extra);
+    QFETCH(bool, restored);
     Fixture f;
     f.form->tonnes->setText(QStringLiteral("99"));
     f.form->cargo->setText(QStringLiteral("Торф"));
@@ -444,8 +450,16 @@ void TestKitWindow::load_restores_fields() {
              expected);
     QCOMPARE(f.form->use_extra->isChecked(), use_extra);
     QCOMPARE(f.form->extra->isEnabled(), use_extra);
-    QCOMPARE(f.form->calculations, 1);  // shown again
     QVERIFY(f.history().empty());
+    if (!restored) {
+        QCOMPARE(f.form->calculations, 0);
+        QVERIFY(!f.window.last_saved());
+        QVERIFY2(f.status().startsWith(
+                     QStringLiteral("⚠️ Не восстановлены поля: ")),
+                 qPrintable(f.status()));
+        return;
+    }
+    QCOMPARE(f.form->calculations, 1);        // shown again
     QCOMPARE(f.window.last_saved(), record);  // the calculation on screen
     QCOMPARE(f.status(), QStringLiteral("📂 Открыт сохранённый расчёт от 14.03.2026 15:30"));
 }
@@ -476,6 +490,57 @@ void TestKitWindow::load_survives_odd_records() {
         QCOMPARE(f.form->tonnes->text(), QStringLiteral("20"));
         QCOMPARE(f.form->calculations, 1);
     }
+}
+
+void TestKitWindow::load_marks_what_does_not_fit_data() {
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("named");  // in the status; empty: all restored
+    QTest::newRow("all fits") << QByteArray(R"({"params": {"trip_count": 3, "rate": 100}})")
+                              << "trips"
+                              << "3"
+                              << "";
+    QTest::newRow("trips 2.5") << QByteArray(R"({"params": {"trip_count": 2.5}})") << "trips"
+                               << "2,5"
+                               << "Рейсы (сохранено: 2.5)";
+    QTest::newRow("a text for a number") << QByteArray(R"({"params": {"rate": "много"}})") << "rate"
+                                         << "350"
+                                         << "Ставка (сохранено: много)";
+    QTest::newRow("out of range") << QByteArray(R"({"params": {"tonnes": -4}})") << "tonnes"
+                                  << "-4"
+                                  << "Масса (сохранено: -4)";
+}
+
+// A field that could not take the saved value is marked and named, and the
+// figures are not passed off as the saved calculation's.
+void TestKitWindow::load_marks_what_does_not_fit() {
+    QFETCH(QByteArray, record);
+    QFETCH(QString, field);
+    QFETCH(QString, shown);
+    QFETCH(QString, named);
+    Fixture f;
+    const Record r = tronvel::make_record(Json::parse(record.constData()));
+    f.window.load_calculation(r);
+    auto* edit = f.child<NumberField>(field.toLatin1().constData());
+    QCOMPARE(edit->text(), shown);
+    if (named.isEmpty()) {
+        QVERIFY2(!f.status().contains(QStringLiteral("Не восстановлены")), qPrintable(f.status()));
+        QCOMPARE(f.form->calculations, 1);
+        QCOMPARE(f.window.last_saved(), r);
+        return;
+    }
+    QVERIFY2(
+        f.status().startsWith(QStringLiteral("⚠️ Не восстановлены поля: ")),
+        qPrintable(f.status()));
+    QVERIFY2(f.status().contains(named), qPrintable(f.status()));
+    QVERIFY(edit->toolTip().contains(QStringLiteral("Не восстановлено")));
+    QCOMPARE(f.form->calculations, 0);
+    QVERIFY(!f.window.last_saved());
+    // The next re-open starts clean.
+    f.window.load_calculation(tronvel::make_record(Json::parse(R"({"params": {}})")));
+    QVERIFY(!f.status().contains(QStringLiteral("Не восстановлены")));
+    QVERIFY(!edit->toolTip().contains(QStringLiteral("Не восстановлено")));
 }
 
 void TestKitWindow::copy_before_saving_asks_to_calculate() {

@@ -19,7 +19,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "history/favorites_widget.h"
 #include "module_host/module_manager.h"
 #include "module_host/plugin_loader.h"

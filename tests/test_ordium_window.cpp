@@ -13,10 +13,10 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-#include "history/customer_message.h"
 #include "history/favorites_widget.h"
 #include "module_host/module_manager.h"
 #include "shell/main_window.h"
+#include "store/customer_message.h"
 #include "support/test_support.h"
 
 using tronvel::Json;
@@ -366,14 +366,22 @@ void TestOrdiumWindow::wrong_shaped_records() {
     QCOMPARE(shell.child<QLineEdit>("weight")->text(), QStringLiteral("20"));
     QCOMPARE(shell.child<QLineEdit>("distance")->text(), QStringLiteral("250"));
     QCOMPARE(shell.child<QComboBox>("competition")->currentText(), QStringLiteral("Средняя"));
-    QVERIFY(shell.child<QLabel>("density_label")->isVisible());
+    // What did not fit is named, and nothing is worked out from the defaults.
+    const QString status = shell.label("status_label");
+    QVERIFY2(status.startsWith(QStringLiteral("⚠️ Не восстановлены поля: ")),
+             qPrintable(status));
+    QVERIFY2(status.contains(QStringLiteral("Заказов в месяц (сохранено: двенадцать)")),
+             qPrintable(status));
+    QVERIFY2(status.contains(QStringLiteral("(сохранено: Очень высокая)")), qPrintable(status));
+    QVERIFY(!status.contains(QStringLiteral("Вес")));
 
     // A fractional count of orders is not restored; a negative weight is,
     // marked for the user to put right, and nothing is worked out from it.
-    load(R"({"params": {"orders": 7.5, "weight": -3}})");
-    QCOMPARE(shell.child<QLineEdit>("orders")->text(), QStringLiteral("20"));
+    load(R"({"params": {"orders": 12.5, "weight": -3}})");
+    QCOMPARE(shell.child<QLineEdit>("orders")->text(), QStringLiteral("12,5"));
     QCOMPARE(shell.child<QLineEdit>("weight")->text(), QStringLiteral("-3"));
-    QVERIFY(shell.label("status_label").contains(QStringLiteral("исправлений")));
+    QVERIFY(
+        shell.label("status_label").contains(QStringLiteral("Заказов в месяц (сохранено: 12.5)")));
 
     load(R"({"params": []})");
     load(R"([1, 2])");

@@ -9,7 +9,7 @@
 #include <QtEndian>
 #include <QtTest>
 
-#include "shell/icon.h"
+#include "widgets/icon.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <random>
 #include <thread>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "crash/save_crash_lists.h"
-#include "history/history_manager.h"
-#include "history/json_io.h"
-#include "history/workbook_check.h"
+#include "store/history_manager.h"
+#include "store/json_io.h"
+#include "store/workbook_check.h"
 #include "support/test_support.h"
 
 namespace json_io = tronvel::json_io;

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "history/history_manager.h"
 #include "shell/main_window.h"
+#include "store/history_manager.h"
 #include "support/test_support.h"
 
 class TestSaveWarning : public QObject {

@@ -10,16 +10,18 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QStyle>
 #include <QSysInfo>
 #include <QUrl>
 #include <QtTest>
 
-#include "app/settings.h"
-#include "shell/base_dialog.h"
-#include "shell/icon.h"
+#include "base/settings.h"
 #include "shell/main_window.h"
 #include "shell/splash_screen.h"
 #include "support/test_support.h"
+#include "widgets/base_dialog.h"
+#include "widgets/icon.h"
 
 namespace {
 
@@ -68,6 +70,9 @@ private slots:
     void excel_warning();
     void second_instance_data();
     void second_instance();
+    void minimum_fits_the_screen_data();
+    void minimum_fits_the_screen();
+    void exit_closes_module_windows();
 
 private:
     QTemporaryDir empty_modules_;
@@ -200,7 +205,9 @@ void TestShellFrame::window_frame() {
     QCOMPARE(w.windowTitle(), QStringLiteral("🚛 Тронвел v0.3.0"));
     QCOMPARE(w.version, QStringLiteral("0.3.0"));
     QCOMPARE(w.script_dir, QDir::toNativeSeparators(home.root()));
-    QCOMPARE(w.minimumSize(), QSize(1200, 800));
+    QCOMPARE(w.minimumSize(),
+             MainWindow::fitting_minimum_size(w.screen()->availableGeometry().size(),
+                                              w.style()->pixelMetric(QStyle::PM_TitleBarHeight)));
     QVERIFY(w.isVisible());
     QVERIFY(w.windowState() & Qt::WindowMaximized);
     QCOMPARE(w.status_bar->currentMessage(), QStringLiteral("Готов к работе"));
@@ -465,4 +472,38 @@ void TestShellFrame::second_instance() {
 }
 
 QTEST_MAIN(TestShellFrame)
+void TestShellFrame::minimum_fits_the_screen_data() {
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<int>("title_bar");
+    QTest::addColumn<QSize>("minimum");
+    QTest::newRow("full HD") << QSize(1920, 1040) << 30 << QSize(1200, 800);
+    QTest::newRow("just room") << QSize(1200, 830) << 30 << QSize(1200, 800);
+    // 1366 × 768 less a 40 px task bar: the status bar stays on screen.
+    QTest::newRow("laptop 1366 x 768") << QSize(1366, 728) << 30 << QSize(1200, 698);
+    QTest::newRow("netbook") << QSize(1024, 570) << 30 << QSize(1024, 540);
+}
+
+void TestShellFrame::minimum_fits_the_screen() {
+    QFETCH(QSize, available);
+    QFETCH(int, title_bar);
+    QFETCH(QSize, minimum);
+    QCOMPARE(MainWindow::fitting_minimum_size(available, title_bar), minimum);
+}
+
+// "❌ Выход" ends the program: a module's own window must not keep it running.
+void TestShellFrame::exit_closes_module_windows() {
+    test_support::TempHome home;
+    MainWindow w(empty_modules_.path());
+    QWidget module_window;
+    module_window.show();
+    QAction* exit = nullptr;
+    for (QAction* a : w.findChildren<QAction*>())
+        if (a->text() == QStringLiteral("❌ Выход")) exit = a;
+    QVERIFY(exit);
+    QCOMPARE(exit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    exit->trigger();
+    QVERIFY(!w.isVisible());
+    QVERIFY(!module_window.isVisible());
+}
+
 #include "test_shell_frame.moc"

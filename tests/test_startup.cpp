@@ -18,10 +18,10 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "app/logging.h"
-#include "app/settings.h"
 #include "app/startup.h"
-#include "app/user_folders.h"
+#include "base/logging.h"
+#include "base/settings.h"
+#include "base/user_folders.h"
 #include "shell/main_window.h"
 #include "support/test_support.h"
 

@@ -46,6 +46,15 @@ private slots:
         // first, is the one quoted, so it stands last.
         QTest::newRow("equal amounts") << 10.0 << 100.0 << 0.0 << 100.0 << 0.0 << 0.0 << 10.0
                                        << "За километр:1000:0 За тонну:1000:0" << false;
+        // 16.1 h × 1500 is 24150.000000000004 in binary, 10.5 t × 2300 is
+        // 24150: equal to the kopeck, so no marks and the per-tonne one quoted.
+        QTest::newRow("equal to the kopeck")
+            << 10.5 << 0.0 << 16.1 << 2300.0 << 0.0 << 1500.0 << 0.0
+            << "Почасовая:24150:0 За тонну:24150:0" << false;
+        // Both of the equal pair are below the best by the same sum.
+        QTest::newRow("equal to the kopeck below a third")
+            << 10.5 << 1000.0 << 16.1 << 2300.0 << 0.0 << 1500.0 << 30.0
+            << "Почасовая:24150:5850 За тонну:24150:5850 За километр:30000:0" << true;
         // A rate of 0 leaves its tariff out even when its amount would be 0.
         QTest::newRow("hourly without hours")
             << 5.0 << 0.0 << 0.0 << 0.0 << 0.0 << 500.0 << 0.0 << "Почасовая:0:0" << false;

@@ -17,11 +17,11 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "history/customer_message.h"
 #include "history/favorites_widget.h"
 #include "module_host/module_contract.h"
 #include "shell/main_page.h"
 #include "shell/main_window.h"
+#include "store/customer_message.h"
 #include "support/test_support.h"
 #include "veltran_form.h"
 
@@ -188,6 +188,17 @@ void TestVeltran::message_matches_the_window_data() {
                                           << "25,200.00"
                                           << "98,000.00"
                                           << "За т/км";
+    // 10.5 × 2300 = 24 150 and 16.1 × 1500 = 24150.000000000004: equal to
+    // the kopeck, so the earlier tariff, in the window as in the message.
+    QTest::newRow("equal to the kopeck") << Entries{{"volume", "10,5"},
+                                                    {"rate_ton", "2300"},
+                                                    {"tariff_tkm", "false"},
+                                                    {"hours", "16,1"},
+                                                    {"rate_hourly", "1500"}}
+                                         << "10.5"
+                                         << "1,800.00"
+                                         << "24,150.00"
+                                         << "За тонну";
     // 10 × 5 = 50 t; the default 24 h × 1000 once, whatever the trips;
     // 500 km × 0.3 × 60 = 9000.
     QTest::newRow("hourly only, default hours") << Entries{{"trip_count", "5"},
@@ -361,6 +372,12 @@ void TestVeltran::bad_entry_marked_and_nothing_saved() {
 
 void TestVeltran::wrong_kinds_restore_defaults_data() {
     QTest::addColumn<QByteArray>("record");
+    // Fields that differ from the defaults afterwards, and what the status
+    // names as not restored.
+    QTest::addColumn<QStringList>("changed");
+    QTest::addColumn<QStringList>("named");
+    // A params map without tariff flags turns them off, as the message reads it.
+    const QStringList tariffs_off{"tariff_ton=false", "tariff_tkm=false", "tariff_hourly=false"};
     // Flags have no wrong kind: see flags_read_as_the_message_reads_them.
     QTest::newRow("every number and text of the wrong kind")
         << QByteArray(R"({"module": "🚛 Вельтран",
@@ -370,12 +387,20 @@ void TestVeltran::wrong_kinds_restore_defaults_data() {
         "fuel_rate": "30", "fuel_price": false, "fuel_cost": "дорого", "point_a": 1,
         "point_b": [], "cargo": null, "base_a": "1", "b_base": [],
         "b_a": {}, "material": 7, "driver_percent": "20", "driver_fixed": null, "days": "2",
-        "daily_rate": [], "tonnes_total": "x"}})");
-    QTest::newRow("trips not whole, material unknown") << QByteArray(R"({"params":
-        {"trip_count": 2.5, "material": "Уран", "unit": "литры"}})");
-    QTest::newRow("params not a map") << QByteArray(R"({"params": [1, 2, 3]})");
-    QTest::newRow("no params") << QByteArray(R"({"module": "🚛 Вельтран"})");
-    QTest::newRow("not a map") << QByteArray(R"("Вельтран")");
+        "daily_rate": [], "tonnes_total": "x"}})")
+        << tariffs_off
+        << QStringList{"Рейсов (сохранено: 3)", "Плотность (сохранено: [1])",
+                       "А→Б (сохранено: {\"km\":5})", "Суточные (сохранено: [])"};
+    QTest::newRow("trips not whole, material unknown")
+        << QByteArray(R"({"params":
+        {"trip_count": 2.5, "material": "Уран", "unit": "литры"}})")
+        << (QStringList{"trip_count=2.5"} + tariffs_off)
+        << QStringList{"Рейсов (сохранено: 2.5)", "(сохранено: Уран)"};
+    QTest::newRow("params not a map")
+        << QByteArray(R"({"params": [1, 2, 3]})") << QStringList() << QStringList();
+    QTest::newRow("no params") << QByteArray(R"({"module": "🚛 Вельтран"})") << QStringList()
+                               << QStringList();
+    QTest::newRow("not a map") << QByteArray(R"("Вельтран")") << QStringList() << QStringList();
 }
 
 void TestVeltran::wrong_kinds_restore_defaults() {
@@ -387,7 +412,14 @@ void TestVeltran::wrong_kinds_restore_defaults() {
     QWidget* widget = tronvel::contract::widget_property(s.module, "widget");
     QVERIFY(tronvel::contract::call_load_calculation(
         widget, tronvel::make_record(Json::parse(record.constData()))));
-    QCOMPARE(s.snapshot(), defaults);
+    QFETCH(QStringList, changed);
+    QFETCH(QStringList, named);
+    QMap<QString, QString> expected = defaults;
+    for (const QString& pair : changed)
+        expected[pair.section(QLatin1Char('='), 0, 0)] = pair.section(QLatin1Char('='), 1);
+    QCOMPARE(s.snapshot(), expected);
+    const QString status = s.label("status_label");
+    for (const QString& name : named) QVERIFY2(status.contains(name), qPrintable(status));
     QVERIFY(s.history().empty());
 }
 
@@ -446,6 +478,9 @@ void TestVeltran::record_with_only_the_message_keys() {
     QCOMPARE(now.value("unit"), QStringLiteral("кубы"));
     QCOMPARE(now.value("density"), QStringLiteral("1.5"));
     QCOMPARE(now.value("tariff_ton"), QStringLiteral("true"));
+    // Missing flags are not set, as the message reads them.
+    QCOMPARE(now.value("tariff_tkm"), QStringLiteral("false"));
+    QCOMPARE(now.value("tariff_hourly"), QStringLiteral("false"));
     QVERIFY(s.label("summary").contains(QStringLiteral("45.0 т")));
     QVERIFY(tronvel::build_customer_message(*record).contains(QStringLiteral(", 45.0 т (3 рейс)")));
     QVERIFY(s.history().empty());

@@ -62,6 +62,8 @@ private slots:
     void calculate_data();
     void calculate();
     void tariff_names();
+    void ties_to_the_kopeck_data();
+    void ties_to_the_kopeck();
 };
 
 void TestVeltranCalc::fuel_distance_data() {
@@ -337,6 +339,50 @@ void TestVeltranCalc::tariff_names() {
              QStringLiteral("За т/км"));
     QCOMPARE(QString::fromUtf8(veltran::tariff_name(veltran::Tariff::Hourly)),
              QStringLiteral("Почасовая"));
+}
+
+// Sums that read the same to the kopeck are equal: the earlier tariff is
+// the most expensive and the best, and a profit of a few ulps below zero is
+// no loss. 16.1 × 1500 is 24150.000000000004 in binary; 10.5 × 2300 is 24150.
+void TestVeltranCalc::ties_to_the_kopeck_data() {
+    QTest::addColumn<TripInput>("in");
+    QTest::addColumn<int>("most_expensive");
+    QTest::addColumn<int>("best");
+    QTest::addColumn<bool>("ton_loses");
+
+    TripInput tie;
+    tie.volume = 10.5;
+    tie.tariff_on[0] = tie.tariff_on[2] = true;
+    tie.rate_ton = 2300;
+    tie.hours = 16.1;
+    tie.rate_hourly = 1500;
+    QTest::newRow("hourly a few ulps above") << tie << 0 << 0 << false;
+
+    TripInput apart = tie;
+    apart.rate_hourly = 1500.001;  // 24 150.02 ₽
+    QTest::newRow("hourly two kopecks above") << apart << 2 << 2 << false;
+
+    // Costs of 16.1 days × 1500 against a revenue of 24 150: nothing lost.
+    TripInput even = tie;
+    even.tariff_on[2] = false;
+    even.days = 16.1;
+    even.daily_rate = 1500;
+    QTest::newRow("profit a few ulps below zero") << even << 0 << 0 << false;
+
+    TripInput loss = even;
+    loss.daily_rate = 1500.001;
+    QTest::newRow("profit two kopecks below zero") << loss << 0 << 0 << true;
+}
+
+void TestVeltranCalc::ties_to_the_kopeck() {
+    QFETCH(TripInput, in);
+    QFETCH(int, most_expensive);
+    QFETCH(int, best);
+    QFETCH(bool, ton_loses);
+    const TripResult r = veltran::calculate(in);
+    QCOMPARE(r.most_expensive, most_expensive);
+    QCOMPARE(r.best, best);
+    QCOMPARE(r.tariffs[0].loses_money, ton_loses);
 }
 
 QTEST_MAIN(TestVeltranCalc)

@@ -17,7 +17,7 @@
 #include <QtEndian>
 #include <cstdio>
 
-#include "shell/icon.h"
+#include "widgets/icon.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/number_text.h>
 #include <tronvel/kit/params.h>
+#include <tronvel/kit/ranges.h>
 #include <tronvel/kit/table_height.h>
 #include <tronvel/known_names.h>
 
@@ -18,6 +19,7 @@ using tronvel::kit::format_fixed;
 using tronvel::kit::format_money;
 using tronvel::kit::NumberField;
 using tronvel::kit::NumberRule;
+namespace range = tronvel::kit::range;
 
 namespace {
 
@@ -56,18 +58,18 @@ DizoratForm::DizoratForm(QWidget* parent) : CalculatorForm(parent) {
     };
     QFormLayout* forecast = block(QStringLiteral("🔮 Прогноз по норме"));
     f_distance_ = field(forecast, QStringLiteral("📏 Расстояние, км:"),
-                        QStringLiteral("Расстояние (прогноз)"), NumberRule().up_to(1e6), 100);
+                        QStringLiteral("Расстояние (прогноз)"), range::distance(), 100);
     f_consumption_ = field(forecast, QStringLiteral("🛢️ Норма, л/100 км:"),
-                           QStringLiteral("Норма расхода"), NumberRule().up_to(1000), 30);
+                           QStringLiteral("Норма расхода"), range::consumption(), 30);
     f_price_ = field(forecast, QStringLiteral("💵 Цена, ₽/л:"),
-                     QStringLiteral("Цена (прогноз)"), NumberRule().up_to(1e5), 62);
+                     QStringLiteral("Цена (прогноз)"), range::fuel_price(), 62);
 
     QFormLayout* fact = block(QStringLiteral("📊 Факт по чекам"));
     a_liters_ = field(fact, QStringLiteral("⛽ Израсходовано, л:"), QStringLiteral("Израсходовано"),
-                      NumberRule().up_to(1e6), 35.2);
+                      range::litres(), 35.2);
     a_distance_ = field(fact, QStringLiteral("📏 Пробег, км:"), QStringLiteral("Пробег (факт)"),
-                        NumberRule::positive().up_to(1e6), 100);
-    NumberRule optional_price = NumberRule().up_to(1e5);
+                        range::distance(), 100);
+    NumberRule optional_price = range::fuel_price();
     optional_price.optional = true;
     a_price_ = field(fact, QStringLiteral("💵 Цена, ₽/л:"), QStringLiteral("Цена (факт)"),
                      optional_price, 62);

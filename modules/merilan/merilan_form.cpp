@@ -5,6 +5,7 @@
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/number_text.h>
 #include <tronvel/kit/params.h>
+#include <tronvel/kit/ranges.h>
 #include <tronvel/known_names.h>
 
 #include <QApplication>
@@ -24,7 +25,7 @@
 #include <QVBoxLayout>
 
 using tronvel::kit::NumberField;
-using tronvel::kit::NumberRule;
+namespace range = tronvel::kit::range;
 
 namespace {
 
@@ -50,8 +51,7 @@ MerilanForm::MerilanForm(const QString& log_path, QWidget* parent)
     own_material_->setAccessibleName(QStringLiteral("Название материала"));
     form->addRow(own_material_label_, own_material_);
 
-    density_ =
-        new NumberField(QStringLiteral("Плотность"), NumberRule::positive().up_to(30), 1.47, this);
+    density_ = new NumberField(QStringLiteral("Плотность"), range::density(), 1.47, this);
     density_->setAccessibleName(QStringLiteral("Плотность"));
     form->addRow(QStringLiteral("⚖️ Плотность, т/м³:"), density_);
 
@@ -72,9 +72,9 @@ MerilanForm::MerilanForm(const QString& log_path, QWidget* parent)
     auto* amounts = new QWidget(this);
     auto* amount_row = new QHBoxLayout(amounts);
     amount_row->setContentsMargins(0, 0, 0, 0);
-    volume_ = new NumberField(QStringLiteral("Объём"), NumberRule().up_to(1e9), 10, amounts);
+    volume_ = new NumberField(QStringLiteral("Объём"), range::volume(), 10, amounts);
     volume_->setAccessibleName(QStringLiteral("Объём"));
-    mass_ = new NumberField(QStringLiteral("Масса"), NumberRule().up_to(1e9), 10, amounts);
+    mass_ = new NumberField(QStringLiteral("Масса"), range::mass(), 10, amounts);
     mass_->setAccessibleName(QStringLiteral("Масса"));
     amount_row->addWidget(volume_);
     amount_row->addWidget(mass_);

@@ -34,8 +34,6 @@ public:
     QString report_file_stem() const override { return QStringLiteral("merilan"); }
     std::optional<tronvel::kit::Report> report() const override;
 
-    // The result line as the clipboard gets it; empty before a conversion.
-    QString result_text() const { return result_text_; }
     const ConversionLog& log() const { return log_; }
 
 public slots:

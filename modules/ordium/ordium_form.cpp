@@ -4,6 +4,7 @@
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/number_text.h>
 #include <tronvel/kit/params.h>
+#include <tronvel/kit/ranges.h>
 #include <tronvel/known_names.h>
 
 #include <QComboBox>
@@ -37,7 +38,7 @@ namespace ok = tronvel::keys::ordium;
 
 using tronvel::Json;
 using tronvel::kit::NumberField;
-using tronvel::kit::NumberRule;
+namespace range = tronvel::kit::range;
 
 const char* const kDefaultStart = "Екатеринбург";
 const char* const kDefaultEnd = "Нижний Тагил";
@@ -98,12 +99,11 @@ OrdiumForm::OrdiumForm(QWidget* parent) : CalculatorForm(parent) {
     route_form->addRow(QString(), end_base_);
 
     auto* work = new QGroupBox(QStringLiteral("📦 Заказы и загрузка"), this);
-    orders_ = new NumberField(QStringLiteral("Заказов в месяц"), NumberRule::whole().up_to(100000),
-                              kDefaultOrders, work);
-    weight_ = new NumberField(QStringLiteral("Вес заказа"), NumberRule().up_to(200), kDefaultWeight,
-                              work);
-    distance_ = new NumberField(QStringLiteral("Пробег"), NumberRule().up_to(20000),
-                                kDefaultDistance, work);
+    orders_ =
+        new NumberField(QStringLiteral("Заказов в месяц"), range::orders(), kDefaultOrders, work);
+    weight_ = new NumberField(QStringLiteral("Вес заказа"), range::mass(), kDefaultWeight, work);
+    distance_ =
+        new NumberField(QStringLiteral("Пробег"), range::distance(), kDefaultDistance, work);
     orders_->setObjectName(QLatin1String(ok::orders));
     weight_->setObjectName(QLatin1String(ok::weight));
     distance_->setObjectName(QLatin1String(ok::distance));

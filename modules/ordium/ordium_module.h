@@ -2,7 +2,6 @@
 #pragma once
 
 #include <tronvel/kit/calculator_module.h>
-#include <tronvel/kit/calculator_window.h>  // calculator_module.h needs the whole class
 
 namespace ordium {
 

@@ -1,5 +1,6 @@
 #include "tarisvel_calc.h"
 
+#include <tronvel/kit/money.h>
 #include <tronvel/kit/number_text.h>
 
 #include <algorithm>
@@ -35,7 +36,8 @@ const char* amount_key(Tariff tariff) {
 }
 
 bool Comparison::has_spread() const {
-    return sorted.size() >= 2 && sorted.back().amount > sorted.front().amount;
+    return sorted.size() >= 2 &&
+           tronvel::kit::compare_money(sorted.back().amount, sorted.front().amount) > 0;
 }
 
 const Priced* Comparison::cheapest() const {
@@ -61,15 +63,17 @@ Comparison compare(const Input& in) {
     add(Tariff::TonKm, in.rate_tkm, in.weight * in.distance * in.rate_tkm);
     add(Tariff::Hourly, in.rate_hourly, in.hours * in.rate_hourly);
     add(Tariff::Km, in.rate_km, in.distance * in.rate_km);
-    // Ascending; among equal amounts the earlier tariff goes last, so that the
-    // last entry is the one the customer message quotes.
+    // Ascending to the kopeck; among equal amounts the earlier tariff goes
+    // last, so that the last entry is the one the customer message quotes.
     std::stable_sort(c.sorted.begin(), c.sorted.end(), [](const Priced& a, const Priced& b) {
-        if (a.amount != b.amount) return a.amount < b.amount;
+        if (const int order = tronvel::kit::compare_money(a.amount, b.amount)) return order < 0;
         return static_cast<int>(a.tariff) > static_cast<int>(b.tariff);
     });
     if (!c.sorted.empty()) {
-        const double best = c.sorted.back().amount;
-        for (Priced& p : c.sorted) p.below_best = best - p.amount;
+        // What the table shows: the difference of the sums it shows.
+        const double best = tronvel::kit::to_kopeck(c.sorted.back().amount);
+        for (Priced& p : c.sorted)
+            p.below_best = tronvel::kit::to_kopeck(best - tronvel::kit::to_kopeck(p.amount));
     }
     return c;
 }
@@ -85,14 +89,16 @@ QString recommendation(const Comparison& c) {
             .arg(best_text);
     if (!c.has_spread())
         return QStringLiteral(
-                   "Все тарифы дают одну сумму: %1 ₽. Выбирайте любой, "
+                   "Все тарифы дают одну сумму: %1 ₽. Выбирайте "
+                   "любой, "
                    "удобный "
                    "заказчику.")
             .arg(format_money(best->amount));
     const Priced* worst = c.cheapest();
     QString text =
         QStringLiteral(
-            "Выгоднее всего предложить тариф %1: на %2 ₽ больше, "
+            "Выгоднее всего предложить тариф %1: на %2 ₽ "
+            "больше, "
             "чем "
             "«%3».")
             .arg(best_text, format_money(worst->below_best), tariff_label(worst->tariff));

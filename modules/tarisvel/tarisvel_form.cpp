@@ -1,9 +1,11 @@
 #include "tarisvel_form.h"
 
 #include <tronvel/kit/json_number.h>
+#include <tronvel/kit/money.h>
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/number_text.h>
 #include <tronvel/kit/params.h>
+#include <tronvel/kit/ranges.h>
 #include <tronvel/kit/table_height.h>
 #include <tronvel/known_names.h>
 
@@ -50,19 +52,19 @@ TarisvelForm::TarisvelForm(QWidget* parent) : CalculatorForm(parent) {
         return f;
     };
     weight_ = field(QStringLiteral("⚖️ Вес груза, т:"), QStringLiteral("Вес"),
-                    NumberRule().up_to(1e6), 20);
+                    tronvel::kit::range::mass(), 20);
     distance_ = field(QStringLiteral("📏 Расстояние, км:"), QStringLiteral("Расстояние"),
-                      NumberRule().up_to(1e6), 700);
+                      tronvel::kit::range::distance(), 700);
     hours_ = field(QStringLiteral("⏱️ Время, ч:"), QStringLiteral("Время"),
-                   NumberRule().up_to(1e5), 10);
+                   tronvel::kit::range::hours(), 10);
     rate_ton_ = field(QStringLiteral("💵 Ставка за тонну, ₽/т:"),
-                      QStringLiteral("Ставка за тонну"), NumberRule().up_to(1e9), 1500);
+                      QStringLiteral("Ставка за тонну"), tronvel::kit::range::rate(), 1500);
     rate_tkm_ = field(QStringLiteral("💵 Ставка за т/км, ₽:"),
-                      QStringLiteral("Ставка за т/км"), NumberRule().up_to(1e9), 3.5);
+                      QStringLiteral("Ставка за т/км"), tronvel::kit::range::rate(), 3.5);
     rate_hourly_ = field(QStringLiteral("💵 Ставка в час, ₽/ч:"),
-                         QStringLiteral("Ставка в час"), NumberRule().up_to(1e9), 2000);
+                         QStringLiteral("Ставка в час"), tronvel::kit::range::rate(), 2000);
     rate_km_ = field(QStringLiteral("💵 Ставка за км, ₽/км:"),
-                     QStringLiteral("Ставка за км"), NumberRule().up_to(1e9), 60);
+                     QStringLiteral("Ставка за км"), tronvel::kit::range::rate(), 60);
     auto* hint = new QLabel(QStringLiteral("Ставка 0 — тариф не учитывается. Тонно-км: вес × "
                                            "расстояние × ставка, без деления на 1000."),
                             this);
@@ -160,8 +162,11 @@ void TarisvelForm::show(const tarisvel::Comparison& c) {
     const bool marks = c.has_spread();
     for (int row = 0; row < static_cast<int>(c.sorted.size()); ++row) {
         const tarisvel::Priced& p = c.sorted[row];
-        const bool cheapest = marks && &p == c.cheapest();
-        const bool dearest = marks && &p == c.most_expensive();
+        // Every tariff equal to the kopeck to the cheapest or the dearest
+        // carries its mark: equal sums are not told apart.
+        const bool cheapest = marks && tronvel::kit::same_money(p.amount, c.cheapest()->amount);
+        const bool dearest =
+            marks && tronvel::kit::same_money(p.amount, c.most_expensive()->amount);
         const QColor colour = cheapest  ? kCheapColour
                               : dearest ? kDearColour
                                         : QColor(QStringLiteral("#1a2a3a"));

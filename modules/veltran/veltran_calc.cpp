@@ -1,5 +1,7 @@
 #include "veltran_calc.h"
 
+#include <tronvel/kit/money.h>
+
 namespace veltran {
 
 const char* tariff_name(Tariff tariff) {
@@ -57,16 +59,21 @@ TripResult calculate(const TripInput& in) {
         t.revenue = revenue[i];
         t.percent = payout(t.revenue, costs, t.revenue * in.driver_percent / 100.0);
         t.fixed = payout(t.revenue, costs, fixed_pay);
-        t.loses_money = t.percent.profit < 0 || t.fixed.profit < 0;
+        // Money is weighed to the kopeck: sums that read the same are equal.
+        using tronvel::kit::compare_money;
+        t.loses_money =
+            compare_money(t.percent.profit, 0) < 0 || compare_money(t.fixed.profit, 0) < 0;
 
-        if (r.most_expensive < 0 || t.revenue > r.tariffs[r.most_expensive].revenue)
+        if (r.most_expensive < 0 ||
+            compare_money(t.revenue, r.tariffs[r.most_expensive].revenue) > 0)
             r.most_expensive = i;
         if (r.best < 0) {
             r.best = i;
         } else {
             const TariffResult& b = r.tariffs[r.best];
-            if (t.percent.profit > b.percent.profit ||
-                (t.percent.profit == b.percent.profit && t.fixed.profit > b.fixed.profit))
+            const int by_percent = compare_money(t.percent.profit, b.percent.profit);
+            if (by_percent > 0 ||
+                (by_percent == 0 && compare_money(t.fixed.profit, b.fixed.profit) > 0))
                 r.best = i;
         }
     }

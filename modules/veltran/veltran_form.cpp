@@ -1,9 +1,11 @@
 #include "veltran_form.h"
 
 #include <tronvel/kit/materials.h>
+#include <tronvel/kit/money.h>
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/number_text.h>
 #include <tronvel/kit/params.h>
+#include <tronvel/kit/ranges.h>
 #include <tronvel/known_names.h>
 
 #include <QCheckBox>
@@ -27,6 +29,7 @@ using tronvel::kit::format_fixed;
 using tronvel::kit::format_money;
 using tronvel::kit::NumberField;
 using tronvel::kit::NumberRule;
+namespace range = tronvel::kit::range;
 
 const char* const UNIT_TONNES = "тонны";
 const char* const UNIT_CUBIC = vk::unit_cubic;
@@ -46,6 +49,11 @@ QString tonnes(double v) {
     QString text = format_fixed(v, 3);
     while (text.endsWith(QLatin1Char('0')) && !text.endsWith(QLatin1String(".0"))) text.chop(1);
     return text;
+}
+
+// A loss is a loss to the kopeck: a few ulps below zero read as 0,00.
+bool below_zero(double money) {
+    return tronvel::kit::compare_money(money, 0) < 0;
 }
 
 // The field's number, or its default while it is off or wrong.
@@ -89,15 +97,13 @@ VeltranForm::VeltranForm(QWidget* parent) : CalculatorForm(parent) {
     point_b_ = new QLineEdit(route);
     point_b_->setObjectName(QLatin1String(vk::point_b));
     point_b_->setPlaceholderText(QStringLiteral("куда (пункт Б)"));
-    distance_ab_ =
-        field(vk::distance_ab, QStringLiteral("А→Б"), NumberRule::positive(), 100, route);
+    distance_ab_ = field(vk::distance_ab, QStringLiteral("А→Б"), range::distance(), 100, route);
     with_base_ = new QCheckBox(QStringLiteral("🏠 С базой/гаражом"), route);
     with_base_->setObjectName(QStringLiteral("with_base"));
-    base_a_ = field("base_a", QStringLiteral("База→А"), NumberRule(), 0, route);
-    b_base_ = field("b_base", QStringLiteral("Б→база"), NumberRule(), 0, route);
-    b_a_ = field("b_a", QStringLiteral("Б→А"), NumberRule(), 100, route);
-    trip_count_ =
-        field(vk::trip_count, QStringLiteral("Рейсов"), NumberRule::whole(1).up_to(1000), 1, route);
+    base_a_ = field("base_a", QStringLiteral("База→А"), range::extra_distance(), 0, route);
+    b_base_ = field("b_base", QStringLiteral("Б→база"), range::extra_distance(), 0, route);
+    b_a_ = field("b_a", QStringLiteral("Б→А"), range::extra_distance(), 100, route);
+    trip_count_ = field(vk::trip_count, QStringLiteral("Рейсов"), range::trips(), 1, route);
     form->addRow(QStringLiteral("Пункт А:"), point_a_);
     form->addRow(QStringLiteral("Пункт Б:"), point_b_);
     form->addRow(QStringLiteral("А→Б, км:"), distance_ab_);
@@ -123,9 +129,8 @@ VeltranForm::VeltranForm(QWidget* parent) : CalculatorForm(parent) {
     unit_->setObjectName(QLatin1String(vk::unit));
     unit_->addItem(QString::fromUtf8(UNIT_TONNES));
     unit_->addItem(QString::fromUtf8(UNIT_CUBIC));
-    volume_ = field(vk::volume, QStringLiteral("Груз за рейс"), NumberRule::positive(), 20, load);
-    density_ =
-        field(vk::density, QStringLiteral("Плотность"), NumberRule::positive().up_to(10), 1, load);
+    volume_ = field(vk::volume, QStringLiteral("Груз за рейс"), range::mass(), 20, load);
+    density_ = field(vk::density, QStringLiteral("Плотность"), range::density(), 1, load);
     volume_label_ = new QLabel(load);
     form->addRow(QStringLiteral("Груз:"), cargo_);
     auto* amount = new QHBoxLayout;
@@ -137,8 +142,9 @@ VeltranForm::VeltranForm(QWidget* parent) : CalculatorForm(parent) {
     layout->addWidget(load);
 
     QGroupBox* fuel = group(QStringLiteral("⛽ Топливо"), &form, this);
-    fuel_rate_ = field(vk::fuel_rate, QStringLiteral("Расход"), NumberRule().up_to(200), 30, fuel);
-    fuel_price_ = field(vk::fuel_price, QStringLiteral("Цена топлива"), NumberRule(), 60, fuel);
+    fuel_rate_ = field(vk::fuel_rate, QStringLiteral("Расход"), range::consumption(), 30, fuel);
+    fuel_price_ =
+        field(vk::fuel_price, QStringLiteral("Цена топлива"), range::fuel_price(), 60, fuel);
     auto* fuel_row = new QHBoxLayout;
     fuel_row->addWidget(fuel_rate_, 1);
     fuel_row->addWidget(new QLabel(QStringLiteral("л/100 км, по"), fuel));
@@ -154,10 +160,11 @@ VeltranForm::VeltranForm(QWidget* parent) : CalculatorForm(parent) {
         tariff_on_[i] = new QCheckBox(tariff_label(i), tariffs);
         tariff_on_[i]->setObjectName(QLatin1String(TARIFF_KEYS[i]));
     }
-    rate_ton_ = field(vk::rate_ton, QStringLiteral("Ставка за тонну"), NumberRule(), 0, tariffs);
-    rate_tkm_ = field(vk::rate_tkm, QStringLiteral("Ставка за т/км"), NumberRule(), 0, tariffs);
-    hours_ = field(vk::hours, QStringLiteral("Часы"), NumberRule(), 24, tariffs);
-    rate_hourly_ = field(vk::rate_hourly, QStringLiteral("Ставка в час"), NumberRule(), 0, tariffs);
+    rate_ton_ = field(vk::rate_ton, QStringLiteral("Ставка за тонну"), range::rate(), 0, tariffs);
+    rate_tkm_ = field(vk::rate_tkm, QStringLiteral("Ставка за т/км"), range::rate(), 0, tariffs);
+    hours_ = field(vk::hours, QStringLiteral("Часы"), range::hours(), 24, tariffs);
+    rate_hourly_ =
+        field(vk::rate_hourly, QStringLiteral("Ставка в час"), range::rate(), 0, tariffs);
     auto unit = [tariffs](const char* text) {
         return new QLabel(QString::fromUtf8(text), tariffs);
     };
@@ -178,10 +185,11 @@ VeltranForm::VeltranForm(QWidget* parent) : CalculatorForm(parent) {
 
     QGroupBox* driver = group(QStringLiteral("👷 Водитель и суточные"), &form, this);
     driver_percent_ = field("driver_percent", QStringLiteral("Процент водителю"),
-                            NumberRule().up_to(100), 20, driver);
-    driver_fixed_ = field("driver_fixed", QStringLiteral("Фикс за рейс"), NumberRule(), 0, driver);
-    days_ = field("days", QStringLiteral("Дней"), NumberRule().up_to(366), 1, driver);
-    daily_rate_ = field("daily_rate", QStringLiteral("Суточные"), NumberRule(), 0, driver);
+                            range::percentage(), 20, driver);
+    driver_fixed_ =
+        field("driver_fixed", QStringLiteral("Фикс за рейс"), range::money(), 0, driver);
+    days_ = field("days", QStringLiteral("Дней"), range::days(), 1, driver);
+    daily_rate_ = field("daily_rate", QStringLiteral("Суточные"), range::money(), 0, driver);
     // The two ways of paying side by side, as the results compare them.
     auto pair = [driver](NumberField* left, const char* middle, NumberField* right,
                          const char* end) {
@@ -288,6 +296,7 @@ void VeltranForm::reset_fields() {
 void VeltranForm::unit_changed() {
     const bool cubic = unit_->currentIndex() == 1;
     volume_label_->setText(cubic ? QStringLiteral("За рейс, м³:") : QStringLiteral("За рейс, т:"));
+    volume_->set_rule(cubic ? range::volume() : range::mass());
     density_->setEnabled(cubic);
     material_->setEnabled(cubic);
 }
@@ -406,7 +415,9 @@ void VeltranForm::restore(const tronvel::Json& p) {
     restore_choice(material_, p, "material");
     restore_number(density_, p, vk::density);
     restore_number(distance_ab_, p, vk::distance_ab);
-    for (int i = 0; i < TARIFF_COUNT; ++i) restore_flag(tariff_on_[i], p, TARIFF_KEYS[i]);
+    // A tariff flag that is missing is not set, as the customer message reads it.
+    for (int i = 0; i < TARIFF_COUNT; ++i)
+        tariff_on_[i]->setChecked(read_flag(p, TARIFF_KEYS[i]).value_or(false));
     restore_number(rate_ton_, p, vk::rate_ton);
     restore_number(rate_tkm_, p, vk::rate_tkm);
     restore_number(hours_, p, vk::hours);
@@ -428,7 +439,7 @@ void VeltranForm::show_result(const TripInput& in, const TripResult& r) {
 
     if (r.best >= 0) {
         const TariffResult& best = r.tariffs[r.best];
-        const bool loss = best.percent.profit < 0;
+        const bool loss = below_zero(best.percent.profit);
         best_banner_->setText(QStringLiteral("%1 Лучший тариф: %2 — прибыль %3 (%4%)")
                                   .arg(loss ? QStringLiteral("⚠️") : QStringLiteral("🏆"),
                                        tariff_label(r.best), money(best.percent.profit),
@@ -499,11 +510,13 @@ void VeltranForm::show_result(const TripInput& in, const TripResult& r) {
             {money(r.fuel_cost), false},
             {money(r.allowance), false},
             {money(t.percent.pay), false},
-            {money(t.percent.profit), t.percent.profit < 0},
-            {format_fixed(t.percent.margin_percent, 1) + QLatin1Char('%'), t.percent.profit < 0},
+            {money(t.percent.profit), below_zero(t.percent.profit)},
+            {format_fixed(t.percent.margin_percent, 1) + QLatin1Char('%'),
+             below_zero(t.percent.profit)},
             {money(t.fixed.pay), false},
-            {money(t.fixed.profit), t.fixed.profit < 0},
-            {format_fixed(t.fixed.margin_percent, 1) + QLatin1Char('%'), t.fixed.profit < 0},
+            {money(t.fixed.profit), below_zero(t.fixed.profit)},
+            {format_fixed(t.fixed.margin_percent, 1) + QLatin1Char('%'),
+             below_zero(t.fixed.profit)},
             {t.loses_money ? QStringLiteral("🔴 Убыток")
              : best        ? QStringLiteral("🏆 Лучший")
                            : QStringLiteral("✅ Прибыль"),
@@ -570,7 +583,8 @@ std::optional<tronvel::kit::Report> VeltranForm::report() const {
         const TariffResult& t = r.tariffs[i];
         if (!t.enabled) continue;
         if (i == r.best) rep.best_row = static_cast<int>(rep.rows.size());
-        if (worst < 0 || t.percent.profit < r.tariffs[worst].percent.profit) {
+        if (worst < 0 ||
+            tronvel::kit::compare_money(t.percent.profit, r.tariffs[worst].percent.profit) < 0) {
             worst = i;
             rep.worst_row = static_cast<int>(rep.rows.size());
         }

@@ -78,7 +78,9 @@ public:
     // Reads the whole file if it is a regular file of at most `max_size`
     // bytes. Missing: nothing there. Failed: something is there that cannot
     // be read (not a regular file, too large, an error), with the reason.
-    Read read(qint64 max_size, QByteArray* bytes, QString* why) const {
+    // `padding`: room the buffer keeps beyond the bytes, for a reader that
+    // works in place.
+    Read read(qint64 max_size, QByteArray* bytes, QString* why, qint64 padding = 0) const {
         bytes->clear();
         const QFileInfo info(real_);
         if (!info.exists()) return Read::Missing;
@@ -118,7 +120,8 @@ public:
 #endif
         // In pieces rather than trusting the size: the file may grow under us.
         constexpr qint64 kChunk = 1 << 20;
-        bytes->reserve(static_cast<int>(std::min(info.size(), max_size) + 1));
+        // Room for the last, empty read too, so that the buffer never moves.
+        bytes->reserve(static_cast<int>(std::min(info.size(), max_size) + kChunk + padding));
         for (;;) {
             const qint64 have = bytes->size();
             const qint64 want = std::min(kChunk, max_size + 1 - have);
@@ -131,6 +134,8 @@ public:
             if (bytes->size() > max_size) return fail(too_large_text(max_size));
             if (got == 0) break;
         }
+        if (bytes->capacity() < bytes->size() + padding)
+            bytes->reserve(static_cast<int>(bytes->size() + padding));
         return Read::Ok;
     }
 

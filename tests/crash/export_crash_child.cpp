@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/settings.h"
-#include "app/user_folders.h"
+#include "base/settings.h"
+#include "base/user_folders.h"
 #include "crash/save_crash_lists.h"
-#include "history/history_manager.h"
+#include "store/history_manager.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;

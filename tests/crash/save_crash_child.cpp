@@ -4,9 +4,9 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "app/user_folders.h"
+#include "base/user_folders.h"
 #include "crash/save_crash_lists.h"
-#include "history/history_manager.h"
+#include "store/history_manager.h"
 
 int main(int argc, char* argv[]) {
     if (argc != 2) {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "history/json_io.h"
+#include "store/json_io.h"
 
 namespace json_io = tronvel::json_io;
 

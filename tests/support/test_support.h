@@ -17,9 +17,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/logging.h"
-#include "app/user_folders.h"
-#include "history/record.h"
+#include "base/logging.h"
+#include "base/user_folders.h"
+#include "store/record.h"
 
 namespace test_support {
 

@@ -3,7 +3,7 @@
 // program has no such way in.
 #include <QtGlobal>
 
-#include "app/user_folders.h"
+#include "base/user_folders.h"
 
 namespace {
 

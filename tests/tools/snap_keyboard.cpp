@@ -14,10 +14,10 @@
 #include <QTimer>
 
 #include "app/startup.h"
-#include "app/user_folders.h"
-#include "history/history_manager.h"
+#include "base/user_folders.h"
 #include "history/history_window.h"
 #include "shell/main_window.h"
+#include "store/history_manager.h"
 
 namespace {
 

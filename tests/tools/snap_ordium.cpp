@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/user_folders.h"
+#include "base/user_folders.h"
 #include "module_host/module_manager.h"
 #include "shell/main_window.h"
 

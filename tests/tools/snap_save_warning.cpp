@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/user_folders.h"
-#include "history/history_manager.h"
+#include "base/user_folders.h"
 #include "shell/main_window.h"
+#include "store/history_manager.h"
 
 int main(int argc, char* argv[]) {
     QTemporaryDir home;

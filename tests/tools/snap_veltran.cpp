@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/user_folders.h"
+#include "base/user_folders.h"
 #include "module_host/module_contract.h"
 #include "shell/main_page.h"
 #include "shell/main_window.h"

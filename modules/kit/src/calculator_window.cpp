@@ -1,9 +1,11 @@
 #include <tronvel/kit/calculator_window.h>
 #include <tronvel/kit/number_field.h>
+#include <tronvel/kit/params.h>
 #include <tronvel/kit/report.h>
 #include <tronvel/safe_file.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -41,11 +43,15 @@ const char* const AMBER = "#b26a00";
 
 QString button_style(const char* colour, const char* hover) {
     return QStringLiteral(
-               "QPushButton { background-color: %1; color: white; border: none; "
-               "border-radius: 5px; padding: 8px 16px; font-weight: bold; }"
-               "QPushButton:hover { background-color: %2; }"
-               "QPushButton:focus { border: 3px solid #1a2a3a; }"
-               "QPushButton:disabled { background-color: #c0c0c0; color: #f5f5f5; }")
+               // The focus frame only recolours a border that is always
+               // there: a border that appears would take its width from the
+               // text and cut the last letter.
+               "QPushButton { background-color: %1; color: white; border: 3px solid %1; "
+               "border-radius: 5px; padding: 5px 13px; font-weight: bold; }"
+               "QPushButton:hover { background-color: %2; border-color: %2; }"
+               "QPushButton:focus { border-color: #1a2a3a; }"
+               "QPushButton:disabled { background-color: #c0c0c0; border-color: #c0c0c0; "
+               "color: #f5f5f5; }")
         .arg(QLatin1String(colour), QLatin1String(hover));
 }
 
@@ -57,6 +63,48 @@ QPushButton* action_button(const QString& text, const char* name, const char* co
     button->setStyleSheet(button_style(colour, hover));
     button->setAutoDefault(false);
     return button;
+}
+
+// Widgets in reading order: rows top to bottom, each left to right, a
+// container's widgets together (the two blocks of a form side by side are
+// read one after the other). Widgets that take focus themselves end the
+// descent; hidden ones are left out.
+void reading_order(QWidget* container, QList<QWidget*>* out) {
+    QList<QWidget*> children;
+    for (QObject* o : container->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && !w->isWindow() && !w->isHidden()) children << w;
+    }
+    std::stable_sort(children.begin(), children.end(), [](QWidget* a, QWidget* b) {
+        return a->geometry().center().y() < b->geometry().center().y();
+    });
+    // Rows: a widget whose middle is within the first of the row's height
+    // stands in that row.
+    for (int begin = 0; begin < children.size();) {
+        const QRect first = children[begin]->geometry();
+        int end = begin + 1;
+        while (end < children.size() && children[end]->geometry().center().y() <= first.bottom())
+            ++end;
+        std::stable_sort(children.begin() + begin, children.begin() + end,
+                         [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        for (int i = begin; i < end; ++i) {
+            QWidget* w = children[i];
+            // A scroll area's viewport hands its focus to the area: what
+            // stands in it is read all the same.
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+                *out << w;
+            else
+                reading_order(w, out);
+        }
+        begin = end;
+    }
+}
+
+bool is_enter(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           !(key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
 }
 
 QString text_field(const Record& record, const char* key) {
@@ -84,13 +132,21 @@ CalculatorWindow::CalculatorWindow(QObject* host, const QString& display_name, C
     setObjectName(QStringLiteral("calculator_window"));
     setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: #1a2a3a; }"));
 
-    form_->setParent(this);
+    // The form stands at the top of its area at its own height: when the
+    // area shrinks (the list of errors appears under it) nothing in the form
+    // moves under the pointer.
+    auto* form_holder = new QWidget(this);
+    auto* holder_layout = new QVBoxLayout(form_holder);
+    holder_layout->setContentsMargins(0, 0, 0, 0);
+    holder_layout->addWidget(form_);
+    holder_layout->addStretch(1);
     auto* form_scroll = new QScrollArea(this);
     form_scroll->setObjectName(QStringLiteral("form_area"));
-    form_scroll->setWidget(form_);
+    form_scroll->setWidget(form_holder);
     form_scroll->setWidgetResizable(true);
     form_scroll->setFrameShape(QFrame::NoFrame);
     form_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    form_scroll->setFocusPolicy(Qt::NoFocus);  // a Tab stop that shows nothing
 
     errors_label_ = new QLabel(this);
     errors_label_->setObjectName(QStringLiteral("errors_label"));
@@ -110,6 +166,7 @@ CalculatorWindow::CalculatorWindow(QObject* host, const QString& display_name, C
     results_scroll->setWidget(results);
     results_scroll->setWidgetResizable(true);
     results_scroll->setFrameShape(QFrame::NoFrame);
+    results_scroll->setFocusPolicy(Qt::NoFocus);
     results->show();
 
     auto* body = new QHBoxLayout;
@@ -178,10 +235,11 @@ CalculatorWindow::CalculatorWindow(QObject* host, const QString& display_name, C
         connect(button, &QAbstractButton::toggled, this, changed);
     for (QComboBox* combo : form_->findChildren<QComboBox*>())
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, changed);
-    for (QLineEdit* edit : form_->findChildren<QLineEdit*>()) {
+    for (QLineEdit* edit : form_->findChildren<QLineEdit*>())
         connect(edit, &QLineEdit::textChanged, this, changed);
-        edit->installEventFilter(this);
-    }
+    // Enter in any field calculates; Ctrl+C in a field copies the result.
+    for (QWidget* w : form_->findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
     update_errors();
 
     // Room for the whole form and its results where the screen allows.
@@ -200,9 +258,31 @@ CalculatorWindow::CalculatorWindow(QObject* host, const QString& display_name, C
     resize(want);
 }
 
+void CalculatorWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    update_tab_order();
+}
+
+void CalculatorWindow::update_tab_order() {
+    // Geometry is only known once the layouts have run, outer ones first.
+    if (QLayout* l = layout()) l->activate();
+    for (QWidget* w : findChildren<QWidget*>())
+        if (QLayout* l = w->layout()) l->activate();
+    QList<QWidget*> order;
+    reading_order(this, &order);
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
 bool CalculatorWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::EnabledChange && qobject_cast<NumberField*>(watched)) {
         update_errors();
+    } else if (is_enter(event) && watched != calculate_button_) {
+        // A combo box with its list open keeps Enter for the list.
+        auto* combo = qobject_cast<QComboBox*>(watched);
+        if (!combo || !combo->view()->isVisible()) {
+            calculate();
+            return true;
+        }
     } else if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         // Ctrl+C in a text field with nothing selected copies the result:
         // the field claims the key and the window acts on it.
@@ -399,12 +479,50 @@ void CalculatorWindow::load_calculation(const tronvel::Record& record) {
     try {
         // Whatever was saved before is not what this window shows any more.
         last_saved_.reset();
+        const QList<QWidget*> widgets = form_->findChildren<QWidget*>();
+        for (QWidget* w : widgets) {
+            if (not_restored(w)) {
+                w->setStyleSheet(QString());
+                w->setToolTip(QString());
+            }
+            clear_not_restored(w);
+        }
         form_->reset_fields();
         if (record && record->is_object()) {
             auto params = record->find("params");
             if (params != record->end() && params->is_object()) form_->restore(*params);
         }
         showing_result_ = false;
+        // Fields that could not take what was saved: marked, named, and the
+        // figures are not passed off as the saved calculation's.
+        QStringList missed;
+        for (QWidget* w : widgets) {
+            const auto stored = not_restored(w);
+            if (!stored) continue;
+            auto* field = qobject_cast<NumberField*>(w);
+            QString name = field                            ? field->name()
+                           : !w->accessibleName().isEmpty() ? w->accessibleName()
+                                                            : w->objectName();
+            missed << QStringLiteral("%1 (сохранено: %2)").arg(name, stored.value());
+            const QString why =
+                QStringLiteral("⚠️ Не восстановлено: сохранено «%1»")
+                    .arg(*stored);
+            w->setToolTip(field && !field->is_valid() ? field->toolTip() + QLatin1Char('\n') + why
+                                                      : why);
+            if (!field || field->is_valid())
+                w->setStyleSheet(
+                    QStringLiteral("border: 2px solid %1; padding: 0px; border-radius: 3px;")
+                        .arg(QLatin1String(AMBER)));
+        }
+        if (!missed.isEmpty()) {
+            update_errors();
+            set_status(QStringLiteral("⚠️ Не восстановлены поля: ") +
+                           missed.join(QStringLiteral("; ")) +
+                           QStringLiteral(". Проверьте отмеченные поля и нажмите «🧮 "
+                                          "Рассчитать»"),
+                       QLatin1String(AMBER));
+            return;
+        }
         if (update_errors()) {
             form_->calculate();  // shown, not saved
             showing_result_ = true;

@@ -4,9 +4,15 @@ namespace tronvel::kit {
 
 namespace {
 
-const char* const NORMAL_STYLE = "";
+// Both frames take the same room, so that marking a field moves nothing.
+const char* const NORMAL_STYLE =
+    "QLineEdit { border: 1px solid #a0a0a0; padding: 1px; border-radius: 3px; "
+    "background: white; }"
+    "QLineEdit:focus { border-color: #1976D2; }"
+    "QLineEdit:disabled { background: #f0f0f0; color: #888; }";
 const char* const WRONG_STYLE =
-    "QLineEdit { border: 2px solid #dc3545; border-radius: 3px; background: #fff5f5; }";
+    "QLineEdit { border: 2px solid #dc3545; padding: 0px; border-radius: 3px; "
+    "background: #fff5f5; }";
 
 QString capitalised(const QString& text) {
     if (text.isEmpty()) return text;
@@ -30,6 +36,11 @@ std::optional<double> NumberField::value() const {
 
 void NumberField::set_value(double value) {
     setText(field_text(value));
+}
+
+void NumberField::set_rule(const NumberRule& rule) {
+    rule_ = rule;
+    recheck();
 }
 
 void NumberField::recheck() {

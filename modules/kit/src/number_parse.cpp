@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace tronvel::kit {
@@ -15,8 +16,18 @@ bool is_blank(QChar c) {
     return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x2009);
 }
 
+// Limits read the Russian way, groups kept on one line: "20 000".
 QString limit_text(double value) {
-    return field_text(value);
+    QString text = field_text(value);
+    const int point = text.indexOf(QLatin1Char(','));
+    const int begin = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    for (int i = (point < 0 ? text.size() : point) - 3; i > begin; i -= 3)
+        text.insert(i, QChar(0x00A0));
+    return text;
+}
+
+bool bounded(double maximum) {
+    return maximum < std::numeric_limits<double>::max();
 }
 
 NumberCheck refused(const QString& why) {
@@ -41,11 +52,13 @@ NumberCheck check_number(const QString& input, const NumberRule& rule) {
         text[0] = QLatin1Char('-');
 
     // Digits grouped by blanks in threes, or not at all; one decimal point or
-    // comma; or "1,234.5" as the shell's money format writes it.
-    static const QRegularExpression plain(QStringLiteral(
-        "^([+-]?)([0-9]{1,3}(?: [0-9]{3})+|[0-9]+|(?=[.,][0-9]))(?:[.,]([0-9]+))?$"));
+    // comma; or "1,234.5" as the shell's money format writes it; then an
+    // exponent, as in "1e20" or "2,5E3".
+    static const QRegularExpression plain(
+        QStringLiteral("^([+-]?)([0-9]{1,3}(?: [0-9]{3})+|[0-9]+|(?=[.,][0-9]))(?:[.,]([0-9]+))?"
+                       "(?:[eE]([+-]?[0-9]{1,4}))?$"));
     static const QRegularExpression grouped(
-        QStringLiteral("^([+-]?)([0-9]{1,3}(?:,[0-9]{3})+)(?:\\.([0-9]+))?$"));
+        QStringLiteral("^([+-]?)([0-9]{1,3}(?:,[0-9]{3})+)(?:\\.([0-9]+))?()$"));
     QRegularExpressionMatch m = plain.match(text);
     if (!m.hasMatch()) m = grouped.match(text);
     if (!m.hasMatch()) return refused(QStringLiteral("не число"));
@@ -56,26 +69,45 @@ NumberCheck check_number(const QString& input, const NumberRule& rule) {
     if (digits.isEmpty()) digits = QStringLiteral("0");
     std::string c_text = (m.captured(1) == QLatin1String("-") ? "-" : "") + digits.toStdString();
     if (!m.captured(3).isEmpty()) c_text += "." + m.captured(3).toStdString();
+    if (!m.captured(4).isEmpty()) c_text += "e" + m.captured(4).toStdString();
 
+    // What is out of range is refused by saying the range, a number too
+    // large for a double included.
+    const QString out_of_range = QStringLiteral("допустимо ") + range_text(rule);
     double value = 0.0;
     const auto [end, ec] = std::from_chars(c_text.data(), c_text.data() + c_text.size(), value);
-    if (ec != std::errc() || end != c_text.data() + c_text.size() || !std::isfinite(value))
-        return refused(QStringLiteral("слишком большое число"));
+    if (ec == std::errc::result_out_of_range) {
+        // Too small to hold reads as 0; too large is out of any range.
+        const std::size_t e = c_text.find('e');
+        if (e == std::string::npos || c_text[e + 1] != '-') return refused(out_of_range);
+        value = 0.0;
+    } else if (ec != std::errc() || end != c_text.data() + c_text.size() || !std::isfinite(value)) {
+        return refused(out_of_range);
+    }
     if (value == 0.0) value = 0.0;  // no "-0"
 
+    const bool in_range = !(value < rule.minimum) &&
+                          !(rule.above_minimum && value == rule.minimum) && !(value > rule.maximum);
     if (rule.integer && value != std::floor(value))
-        return refused(QStringLiteral("нужно целое число"));
-    if (value < rule.minimum || (rule.above_minimum && value == rule.minimum)) {
-        if (rule.minimum == 0.0)
-            return refused(rule.above_minimum ? QStringLiteral("должно быть больше 0")
-                                              : QStringLiteral("не может быть отрицательным"));
-        return refused((rule.above_minimum ? QStringLiteral("должно быть больше ")
-                                           : QStringLiteral("не меньше ")) +
-                       limit_text(rule.minimum));
-    }
-    if (value > rule.maximum)
-        return refused(QStringLiteral("не больше ") + limit_text(rule.maximum));
+        return refused(QStringLiteral("нужно целое число, ") + range_text(rule));
+    if (!in_range) return refused(out_of_range);
     return NumberCheck{true, value, {}};
+}
+
+QString range_text(const NumberRule& rule) {
+    const QString unit = rule.unit.isEmpty() ? QString() : QLatin1Char(' ') + rule.unit;
+    const bool low = rule.minimum > -std::numeric_limits<double>::max();
+    const bool high = bounded(rule.maximum);
+    if (rule.above_minimum)
+        return QStringLiteral("больше ") + limit_text(rule.minimum) +
+               (high ? QStringLiteral(" и не больше ") + limit_text(rule.maximum) : QString()) +
+               unit;
+    if (low && high)
+        return QStringLiteral("от ") + limit_text(rule.minimum) + QStringLiteral(" до ") +
+               limit_text(rule.maximum) + unit;
+    if (low) return QStringLiteral("от ") + limit_text(rule.minimum) + unit;
+    if (high) return QStringLiteral("до ") + limit_text(rule.maximum) + unit;
+    return QStringLiteral("любое число");
 }
 
 QString field_text(double value) {

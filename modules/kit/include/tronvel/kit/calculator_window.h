@@ -56,8 +56,13 @@ public slots:
     // "📊 Экспорт в Excel": the form's report of the last calculation.
     void export_report();
 
+    // Tab follows the layout: rows top to bottom, each left to right. Done
+    // at every show; call it after moving fields about while shown.
+    void update_tab_order();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool save(bool favourite);

@@ -31,6 +31,9 @@ public:
     QString error() const { return check_.error; }
 
     void set_value(double value);
+    // Another rule for the same field (a load in tonnes or in cubic metres);
+    // the text is checked again.
+    void set_rule(const NumberRule& rule);
     void reset() { set_value(default_value_); }
 
 signals:

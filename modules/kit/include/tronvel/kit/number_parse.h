@@ -18,6 +18,10 @@ struct NumberRule {
     // True: an empty entry is allowed and reads as `empty_value`.
     bool optional = false;
     double empty_value = 0.0;
+    // The named range this rule is (see ranges.h), and the unit its
+    // refusals name ("км"); both may be empty.
+    const char* range = "";
+    QString unit;
 
     static NumberRule any() {
         NumberRule r;
@@ -46,6 +50,10 @@ struct NumberCheck {
     double value = 0.0;
     QString error;  // why it is refused, for the tooltip and the form
 };
+
+// What the rule accepts, in words: "от 0,1 до 10 т/м³", "больше 0 и не
+// больше 20 000 км".
+QString range_text(const NumberRule& rule);
 
 // The number in `text`, or the reason it is not one the rule accepts.
 NumberCheck check_number(const QString& text, const NumberRule& rule);

@@ -1,0 +1,338 @@
+// The reader scans strings and blanks sixteen bytes at a time where the
+// processor can; its aligned loads stay within the buffer's padding.
+#if defined(__SSE2__) || defined(_M_X64)
+#define RAPIDJSON_SSE2
+#elif defined(__ARM_NEON)
+#define RAPIDJSON_NEON
+#endif
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/stream.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "store/json_huge_numbers.h"
+#include "store/json_io.h"
+#include "store/utf8.h"
+
+namespace tronvel::json_io {
+namespace {
+
+using ObjectVector = std::vector<std::pair<const std::string, Json>>;
+
+// The vector under an ordered_map: appending to it skips the map's linear
+// search for an existing key, which the reader does itself.
+ObjectVector& members(Json& object) {
+    return static_cast<ObjectVector&>(object.get_ref<Json::object_t&>());
+}
+
+// ---------------------------------------------------------------- reading
+
+// In place: the reader then decodes strings and
+// hands over numbers where they lie, instead of pushing every byte through
+// its own stack (which the compiler leaves as a call per byte).
+constexpr unsigned kParseFlags =
+    rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag |
+    rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
+    rapidjson::kParseInsituFlag;
+
+// Beyond this many members, a map is checked for repeated keys through a
+// hash index, so that a huge hand-made map still reads in linear time.
+constexpr size_t kIndexFrom = 16;
+
+// The number's decimal magnitude sign, for a text that from_chars found out
+// of range: true when it overflows, false when it underflows.
+bool overflows(std::string_view text) {
+    if (!text.empty() && text[0] == '-') text.remove_prefix(1);
+    const size_t e = text.find_first_of("eE");
+    std::string_view mantissa = text.substr(0, e);
+    long long exp = 0;
+    if (e != std::string_view::npos) {
+        std::string_view et = text.substr(e + 1);
+        bool neg = false;
+        if (!et.empty() && (et[0] == '+' || et[0] == '-')) {
+            neg = et[0] == '-';
+            et.remove_prefix(1);
+        }
+        while (et.size() > 1 && et[0] == '0') et.remove_prefix(1);
+        if (et.size() > 15) {
+            exp = 1000000000000000LL;  // far beyond any double either way
+        } else {
+            std::from_chars(et.data(), et.data() + et.size(), exp);
+        }
+        if (neg) exp = -exp;
+    }
+    const size_t point = mantissa.find('.');
+    std::string_view int_part = mantissa.substr(0, point);
+    if (int_part != "0") return exp + static_cast<long long>(int_part.size()) > 0;
+    std::string_view frac =
+        point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
+    const size_t first = frac.find_first_not_of('0');
+    if (first == std::string_view::npos) return false;  // zero: cannot be out of range
+    return exp - static_cast<long long>(first) > 0;
+}
+
+class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
+public:
+    Json root;
+    std::string error;                    // set when the builder itself stops the parse
+    size_t error_at = std::string::npos;  // where, when it knows better
+
+    // The start of the bytes read; numbers hidden from the reader (see
+    // hide_huge_numbers), by offset from it.
+    const char* base = nullptr;
+    const std::unordered_map<size_t, std::string>* hidden = nullptr;
+
+    bool Null() { return add(Json(nullptr)); }
+    bool Bool(bool b) { return add(Json(b)); }
+    bool RawNumber(const char* str, rapidjson::SizeType len, bool) {
+        Json number;
+        std::string_view text(str, len);
+        if (hidden) {
+            auto it = hidden->find(static_cast<size_t>(str - base));
+            if (it != hidden->end()) text = it->second;
+        }
+        if (!read_number(text, number)) return false;
+        return add(std::move(number));
+    }
+    bool String(const char* str, rapidjson::SizeType len, bool) {
+        if (!valid_utf8(str, len)) return false;
+        return add(Json(std::string(str, len)));
+    }
+    bool Key(const char* str, rapidjson::SizeType len, bool) {
+        if (!valid_utf8(str, len)) return false;
+        // The text stays in the parse buffer until the end: keys wait on
+        // the stack as views and become strings once, in their map.
+        key_ = std::string_view(str, len);
+        return true;
+    }
+    bool StartObject() { return open(); }
+    bool StartArray() { return open(); }
+
+    // A container is built once it is complete, from the members waiting on
+    // the stack, so each is allocated once at its final size.
+    bool EndObject(rapidjson::SizeType) {
+        Frame frame = close();
+        Json object(Json::value_t::object);
+        ObjectVector& out = members(object);
+        const size_t count = pending_.size() - frame.start;
+        out.reserve(count);
+        std::unordered_map<std::string_view, size_t> index;  // for large maps only
+        for (size_t i = frame.start; i < pending_.size(); ++i) {
+            const std::string_view key = pending_[i].first;
+            Json& value = pending_[i].second;
+            // A repeated key keeps its first place and takes the last value.
+            Json* existing = nullptr;
+            if (count > kIndexFrom) {
+                auto it = index.find(key);
+                if (it != index.end()) existing = &out[it->second].second;
+            } else {
+                for (auto& member : out) {
+                    if (std::string_view(member.first) == key) {
+                        existing = &member.second;
+                        break;
+                    }
+                }
+            }
+            if (existing) {
+                *existing = std::move(value);
+                continue;
+            }
+            out.emplace_back(std::string(key), std::move(value));
+            if (count > kIndexFrom) index.emplace(out.back().first, out.size() - 1);
+        }
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(frame.start), pending_.end());
+        key_ = frame.key;
+        return add(std::move(object));
+    }
+    bool EndArray(rapidjson::SizeType) {
+        Frame frame = close();
+        Json array(Json::value_t::array);
+        auto& out = array.get_ref<Json::array_t&>();
+        out.reserve(pending_.size() - frame.start);
+        for (size_t i = frame.start; i < pending_.size(); ++i)
+            out.push_back(std::move(pending_[i].second));
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(frame.start), pending_.end());
+        key_ = frame.key;
+        return add(std::move(array));
+    }
+
+private:
+    struct Frame {
+        size_t start;          // where its members begin on the stack
+        std::string_view key;  // the key it will stand under in its parent
+    };
+
+    bool open() {
+        if (frames_.size() >= static_cast<size_t>(MAX_DEPTH)) {
+            error = QStringLiteral("вложенность глубже %1 уровней").arg(MAX_DEPTH).toStdString();
+            return false;
+        }
+        frames_.push_back({pending_.size(), key_});
+        return true;
+    }
+
+    Frame close() {
+        Frame frame = frames_.back();
+        frames_.pop_back();
+        return frame;
+    }
+
+    bool add(Json&& value) {
+        if (frames_.empty())
+            root = std::move(value);
+        else
+            pending_.emplace_back(key_, std::move(value));  // ignored for array members
+        return true;
+    }
+
+    // Strings are checked here rather than by the reader, which checks a
+    // character at a time: runs of ASCII are passed eight bytes at a time.
+    // This also refuses what the reader makes of a lone \uDC00-\uDFFF
+    // escape (ED B0..BF xx), text that could never be written again.
+    bool valid_utf8(const char* str, size_t len) {
+        const auto* p = reinterpret_cast<const unsigned char*>(str);
+        const auto* end = p + len;
+        while (p < end) {
+            if (end - p >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, p, 8);
+                if (!(word & 0x8080808080808080ULL)) {
+                    p += 8;
+                    continue;
+                }
+            }
+            if (*p < 0x80) {
+                ++p;
+                continue;
+            }
+            const size_t n = utf8_sequence_length(p, end);
+            if (!n) {
+                error = "текст не в UTF-8";
+                error_at = static_cast<size_t>(reinterpret_cast<const char*>(p) - base);
+                return false;
+            }
+            p += n;
+        }
+        return true;
+    }
+
+    bool read_number(std::string_view text, Json& out) {
+        const char* begin = text.data();
+        const char* end = begin + text.size();
+        const char first = text.empty() ? '\0' : text[text.size() > 1 && text[0] == '-' ? 1 : 0];
+        if (first == 'N' || first == 'I') {
+            // The reader also lets "Inf" and "-NaN" through; only the three
+            // words are JSON's (and python's).
+            if (text == "NaN") {
+                out = std::numeric_limits<double>::quiet_NaN();
+            } else if (text == "Infinity") {
+                out = std::numeric_limits<double>::infinity();
+            } else if (text == "-Infinity") {
+                out = -std::numeric_limits<double>::infinity();
+            } else {
+                error = "недопустимое значение " + std::string(text);
+                return false;
+            }
+            return true;
+        }
+        bool real = false;
+        for (const char c : text) real |= c == '.' || c == 'e' || c == 'E';
+        if (real) {
+            double d = 0;
+            const auto res = std::from_chars(begin, end, d);
+            if (res.ec == std::errc::result_out_of_range) {
+                const double big = overflows(text) ? std::numeric_limits<double>::infinity() : 0.0;
+                d = text[0] == '-' ? -big : big;
+            } else if (res.ec != std::errc() || res.ptr != end) {
+                error = "недопустимое число " + std::string(text);
+                return false;
+            }
+            out = d;
+            return true;
+        }
+        std::int64_t i = 0;
+        auto res = std::from_chars(begin, end, i);
+        if (res.ec == std::errc() && res.ptr == end) {
+            out = i;
+            return true;
+        }
+        if (text[0] != '-') {
+            std::uint64_t u = 0;
+            res = std::from_chars(begin, end, u);
+            if (res.ec == std::errc() && res.ptr == end) {
+                out = u;
+                return true;
+            }
+        }
+        out = make_big_integer(std::string(text));
+        return true;
+    }
+
+    std::vector<Frame> frames_;
+    std::vector<std::pair<std::string_view, Json>> pending_;
+    std::string_view key_;
+};
+
+// One pass over `data`, in place; `huge` tells that the reader stopped at a
+// number near the double limit.
+ParseResult read(char* data, size_t size, bool& huge,
+                 const std::unordered_map<size_t, std::string>* hidden = nullptr) {
+    // The in-place stream reads a NUL byte as its end.
+    std::memset(data + size, 0, PARSE_PADDING);
+    Builder builder;
+    builder.base = data;
+    builder.hidden = hidden;
+    rapidjson::InsituStringStream stream(data);
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult ok = reader.Parse<kParseFlags>(stream, builder);
+    huge = !ok && ok.Code() == rapidjson::kParseErrorNumberTooBig;
+    if (!ok) {
+        const bool own = ok.Code() == rapidjson::kParseErrorTermination && !builder.error.empty();
+        const std::string why = own ? builder.error : rapidjson::GetParseError_En(ok.Code());
+        const size_t at =
+            own && builder.error_at != std::string::npos ? builder.error_at : ok.Offset();
+        return {std::nullopt,
+                QStringLiteral("%1 (байт %2)").arg(QString::fromStdString(why)).arg(at)};
+    }
+    // The stream reads a NUL byte as its end, so "[1]\0junk" would pass.
+    if (stream.Tell() != size)
+        return {std::nullopt,
+                QStringLiteral("лишние данные после документа (байт %1)").arg(stream.Tell())};
+    return {std::move(builder.root), QString()};
+}
+
+}  // namespace
+
+ParseResult parse_in_place(char* data, size_t size) {
+    bool huge = false;
+    ParseResult result = read(data, size, huge);
+    result.huge_number = huge;
+    return result;
+}
+
+ParseResult parse(const char* data, size_t size) {
+    std::unique_ptr<char[]> copy(new char[size + PARSE_PADDING]);
+    if (size) std::memcpy(copy.get(), data, size);
+    bool huge = false;
+    ParseResult result = read(copy.get(), size, huge);
+    if (!huge) return result;
+    // Rare: read a fresh copy again with such numbers kept out of the
+    // reader's way.
+    if (size) std::memcpy(copy.get(), data, size);
+    const std::unordered_map<size_t, std::string> hidden = hide_huge_numbers(copy.get(), size);
+    return read(copy.get(), size, huge, &hidden);
+}
+
+}  // namespace tronvel::json_io
