@@ -15,6 +15,10 @@ QString& home_override() {
     return home;
 }
 
+QString home_folder() {
+    return home_override().isEmpty() ? QDir::homePath() : home_override();
+}
+
 }  // namespace
 
 namespace testing {
@@ -24,13 +28,34 @@ void set_home_folder(const QString& home) {
 }  // namespace testing
 
 QString user_root_folder() {
-    const QString home = home_override().isEmpty() ? QDir::homePath() : home_override();
+    const QString home = home_folder();
     return QDir::toNativeSeparators(QDir(home).filePath(QStringLiteral("Documents/Тронвел")));
 }
 
 QString default_modules_folder() {
     return QDir::toNativeSeparators(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("modules")));
+}
+
+QString user_modules_folder() {
+    QString data;
+#if defined(Q_OS_WIN)
+    data = home_override().isEmpty() ? qEnvironmentVariable("APPDATA") : QString();
+    if (data.isEmpty()) data = QDir(home_folder()).filePath(QStringLiteral("AppData/Roaming"));
+#else
+    data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || QDir::isRelativePath(data))
+        data = QDir(home_folder()).filePath(QStringLiteral(".local/share"));
+#endif
+    return QDir::toNativeSeparators(QDir(data).filePath(QStringLiteral("Тронвел/modules")));
+}
+
+QStringList environment_module_folders() {
+    QStringList out;
+    const QString value = qEnvironmentVariable("TRONVEL_MODULE_PATH");
+    for (const QString& folder : value.split(QDir::listSeparator(), Qt::SkipEmptyParts))
+        out << QDir::toNativeSeparators(QDir(folder).absolutePath());
+    return out;
 }
 
 }  // namespace tronvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tronvel {
 
@@ -8,6 +9,11 @@ namespace tronvel {
 QString user_root_folder();
 // The plug-in folder: `modules` beside the executable.
 QString default_modules_folder();
+// The user's own plug-in folder: `Тронвел/modules` in the user's data folder
+// ($XDG_DATA_HOME, else ~/.local/share; on Windows %APPDATA%). Not created.
+QString user_modules_folder();
+// The folders named in TRONVEL_MODULE_PATH (separated as PATH is), in order.
+QStringList environment_module_folders();
 
 namespace testing {
 // For tests only: builds the user root on `home` instead of the user's own

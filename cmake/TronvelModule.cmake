@@ -1,9 +1,11 @@
-# tronvel_add_module(<target> NAME <folder> SOURCES <files...> [OUTPUT_DIR <dir>])
+# tronvel_add_module(<target> NAME <folder> SOURCES <files...> [OUTPUT_DIR <dir>] [INSTALL])
 # tronvel_add_module_library(<target> SOURCES <files...> [LINK <libraries...>])
 #
 # Builds a Тронвел plug-in module. The library lands in
 # <OUTPUT_DIR>/<folder>/module.so (.dll, .dylib), by default in
-# ${CMAKE_BINARY_DIR}/modules, where the shell looks for it.
+# ${CMAKE_BINARY_DIR}/modules. With INSTALL, `cmake --install` puts it into
+# ${Tronvel_MODULES_DIR}/<folder>, the per-user modules folder of the user
+# who builds it, where the shell finds it at its next start.
 #
 # Works inside the shell's build and in a module's own project alike: an
 # installed SDK brings it with find_package(Tronvel); from a source tree,
@@ -14,6 +16,19 @@
 # "<target>|<folder>|<output dir>", so that the shell's build can install the
 # ones it bundles without a list of its own.
 set(TRONVEL_SDK_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# The per-user modules folder, as the shell computes it.
+if(NOT DEFINED Tronvel_MODULES_DIR)
+  if(WIN32)
+    file(TO_CMAKE_PATH "$ENV{APPDATA}" tronvel_user_data)
+  elseif(DEFINED ENV{XDG_DATA_HOME} AND IS_ABSOLUTE "$ENV{XDG_DATA_HOME}")
+    set(tronvel_user_data "$ENV{XDG_DATA_HOME}")
+  else()
+    set(tronvel_user_data "$ENV{HOME}/.local/share")
+  endif()
+  set(Tronvel_MODULES_DIR "${tronvel_user_data}/Тронвел/modules")
+  unset(tronvel_user_data)
+endif()
 
 # The warnings our code is built with. The shell's build sets them for its
 # whole tree; in a module's own project the functions below give them to
@@ -51,7 +66,7 @@ function(tronvel_add_module_library target)
 endfunction()
 
 function(tronvel_add_module target)
-  cmake_parse_arguments(ARG "" "NAME;OUTPUT_DIR" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "INSTALL" "NAME;OUTPUT_DIR" "SOURCES" ${ARGN})
   if(NOT ARG_NAME)
     set(ARG_NAME ${target})
   endif()
@@ -85,6 +100,16 @@ function(tronvel_add_module target)
     OUTPUT_NAME module
     LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR}/${ARG_NAME}
     RUNTIME_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR}/${ARG_NAME})
+  # TRONVEL_MODULE(Class, "module.json") declares the plug-in's root
+  # object: moc must see it, and run again when the JSON file changes.
+  set_property(TARGET ${target} APPEND PROPERTY AUTOMOC_MACRO_NAMES TRONVEL_MODULE)
+  set_property(TARGET ${target} APPEND PROPERTY AUTOMOC_DEPEND_FILTERS
+    TRONVEL_MODULE "[\n][ \t]*TRONVEL_MODULE[ \t]*\\([^,]*,[ \t]*\"([^\"]+)\"")
+  if(ARG_INSTALL)
+    install(TARGETS ${target}
+      LIBRARY DESTINATION "${Tronvel_MODULES_DIR}/${ARG_NAME}" COMPONENT tronvel_user_module
+      RUNTIME DESTINATION "${Tronvel_MODULES_DIR}/${ARG_NAME}" COMPONENT tronvel_user_module)
+  endif()
   get_filename_component(out_dir ${ARG_OUTPUT_DIR} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
   set_property(GLOBAL APPEND PROPERTY TRONVEL_MODULES "${target}|${ARG_NAME}|${out_dir}")
 endfunction()

@@ -12,10 +12,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QVariantMap>
+#include <algorithm>
 
 #include "module_host/module_contract.h"
 #include "module_host/module_manager.h"
 #include "module_host/name_elision.h"
+#include "module_host/plugin_loader.h"
 #include "widgets/button_style.h"
 
 using namespace tronvel;
@@ -95,9 +98,47 @@ void ModulesDialog::setup_ui() {
     layout->addLayout(buttons);
 }
 
+namespace {
+
+// "1.2 · Автор · папка пользователя": what the module says of itself and
+// where it came from.
+QString module_facts(const ModuleManager& manager, const QObject* module) {
+    const QVariantMap meta = module->property(LOADED_METADATA).toMap();
+    QStringList facts;
+    const QString version = meta.value(QStringLiteral("version")).toString();
+    if (!version.isEmpty()) facts << version;
+    const QString author = meta.value(QStringLiteral("author")).toString();
+    if (!author.isEmpty()) facts << author;
+    const QString file = ModuleManager::file_of(module);
+    if (!file.isEmpty()) facts << manager.origin_of(file);
+    return facts.join(QStringLiteral(" · "));
+}
+
+QString module_details(const QObject* module) {
+    const QVariantMap meta = module->property(LOADED_METADATA).toMap();
+    QStringList lines;
+    const auto add = [&](const char* label, const char* key) {
+        const QString value = meta.value(QLatin1String(key)).toString();
+        if (!value.isEmpty()) lines << QString::fromUtf8(label) + value;
+    };
+    add("Версия: ", "version");
+    add("Автор: ", "author");
+    add("Лицензия: ", "license");
+    add("SDK: ", "sdk_version");
+    const QString file = ModuleManager::file_of(module);
+    if (!file.isEmpty()) lines << QStringLiteral("Файл: ") + file;
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Room the facts on the right of a row leave for the name.
+constexpr int FACTS_GAP = 12;
+
+}  // namespace
+
 void ModulesDialog::load_modules() {
     modules_list->clear();
     skipped_label = nullptr;
+    problem_labels.clear();
     ModuleManager* manager = manager_of(main_window);
     if (!manager) return;
     show_skipped(manager->skipped_modules);
@@ -113,13 +154,51 @@ void ModulesDialog::load_modules() {
         modules_list->setItemWidget(item, box);
         // Measured in the font the list gives it.
         box->ensurePolished();
-        box->setText(elided_name(name, box->font(), MAX_BOX_TEXT_WIDTH));
+        int name_width = MAX_BOX_TEXT_WIDTH;
+        const QString facts = module_facts(*manager, module);
+        if (!facts.isEmpty()) {
+            // On the right of the row, inside the box, so that the row stays
+            // one check box; its tooltip has the rest of the metadata.
+            auto* label = new QLabel(facts, box);
+            label->setObjectName(QStringLiteral("module_facts"));
+            label->setStyleSheet(QStringLiteral("color: #666; font-size: 9pt;"));
+            label->setToolTip(module_details(module));
+            auto* row = new QHBoxLayout(box);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->addStretch(1);
+            row->addWidget(label);
+            label->ensurePolished();
+            name_width = std::max(120, MAX_BOX_TEXT_WIDTH - label->sizeHint().width() - FACTS_GAP);
+        }
+        box->setText(elided_name(name, box->font(), name_width));
         QStringList tip;
         if (box->text() != name) tip << name;
         if (contract::has_description(module)) tip << contract::description(module);
         if (!tip.isEmpty()) box->setToolTip(tip.join(QLatin1Char('\n')));
         item->setSizeHint(QSize(box->sizeHint().width(), 55));
     }
+    for (const ModuleManager::Problem& problem : manager->problems)
+        if (!manager->skipped_modules.contains(problem.file))
+            show_problem(problem.file, problem.origin, problem.reason);
+}
+
+void ModulesDialog::show_problem(const QString& file, const QString& origin,
+                                 const QString& reason) {
+    const QString folder = QFileInfo(file).dir().dirName();
+    auto* label = new QLabel(QStringLiteral("⛔ «%1» (%2): %3").arg(folder, origin, reason));
+    label->setObjectName(QStringLiteral("problem_label"));
+    label->setWordWrap(true);
+    label->setStyleSheet(
+        QStringLiteral("background-color: #fff3cd; border: 1px solid #FFA000; border-radius: 5px;"
+                       " padding: 6px; color: #1a2a3a; font-size: 10pt;"));
+    label->setToolTip(file);
+    auto* item = new QListWidgetItem(modules_list);
+    item->setFlags(Qt::ItemIsEnabled);
+    modules_list->setItemWidget(item, label);
+    label->ensurePolished();
+    item->setSizeHint(
+        QSize(SKIPPED_TEXT_WIDTH, label->heightForWidth(SKIPPED_TEXT_WIDTH) + 2 * 14 + 4));
+    problem_labels << label;
 }
 
 void ModulesDialog::show_skipped(const QStringList& plugin_files) {
@@ -132,8 +211,8 @@ void ModulesDialog::show_skipped(const QStringList& plugin_files) {
                              : QStringLiteral("⚠️ Модули %1 пропущены");
     skipped_label = new QLabel(
         lead.arg(folders.join(QStringLiteral(", "))) +
-        QStringLiteral(": при прошлом запуске программа аварийно завершилась во время загрузки. "
-                       "Нажмите «🔄 Обновить список», чтобы попробовать снова."));
+        QStringLiteral(": при двух прошлых запусках подряд программа аварийно завершилась во время "
+                       "загрузки. Нажмите «🔄 Обновить список», чтобы попробовать снова."));
     skipped_label->setObjectName(QStringLiteral("skipped_label"));
     skipped_label->setWordWrap(true);
     skipped_label->setStyleSheet(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
 
 #include "widgets/base_dialog.h"
@@ -20,6 +21,9 @@ public:
     // crashed the program at an earlier start, telling the user how to try
     // them again; null otherwise.
     QLabel* skipped_label = nullptr;
+    // One row each for the plug-ins the last scan refused (folder, where it
+    // came from, why), after the modules' rows.
+    QList<QLabel*> problem_labels;
     QListWidget* modules_list = nullptr;
     QPushButton* refresh_btn = nullptr;
     QPushButton* close_btn = nullptr;
@@ -32,4 +36,5 @@ public slots:
 private:
     void setup_ui();
     void show_skipped(const QStringList& plugin_files);
+    void show_problem(const QString& file, const QString& origin, const QString& reason);
 };

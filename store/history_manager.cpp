@@ -190,11 +190,15 @@ HistoryManager::RecordList HistoryManager::load_favorites() {
 }
 
 void HistoryManager::save_history() {
+    last_save_error_.clear();
     save_file(history, history_file, HISTORY_TEXTS, history_unreadable_);
+    history_save_error_ = last_save_error_;
 }
 
 void HistoryManager::save_favorites() {
+    last_save_error_.clear();
     save_file(favorites, favorites_file, FAVORITES_TEXTS, favorites_unreadable_);
+    favorites_save_error_ = last_save_error_;
 }
 
 HistoryManager::RecordList HistoryManager::load_file(const QString& path, const ListFile& texts,
@@ -257,6 +261,8 @@ HistoryManager::RecordList HistoryManager::load_file(const QString& path, const 
 void HistoryManager::report_save_failure(const ListFile& texts, const QString& detail,
                                          const QString& reason) {
     logging::error(logging::MAIN, QString::fromUtf8(texts.save_error) + detail);
+    last_save_error_ = reason.isEmpty() ? detail : reason;
+    if (last_save_error_.isEmpty()) last_save_error_ = QStringLiteral("неизвестная ошибка");
     emit save_failed(QString::fromUtf8(texts.status) + reason);
 }
 

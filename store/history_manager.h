@@ -17,6 +17,10 @@ class SafeFile;
 class HistoryManager : public QObject, public tronvel::HistoryStore {
     Q_OBJECT
     Q_INTERFACES(tronvel::HistoryStore)
+    // Why the last save of each list did not reach its file; empty while the
+    // file holds the list. Read by tronvel::save_calculation.
+    Q_PROPERTY(QString history_save_error READ history_save_error)
+    Q_PROPERTY(QString favorites_save_error READ favorites_save_error)
 
 public:
     using Record = tronvel::Record;
@@ -32,8 +36,10 @@ public:
 
     RecordList load_history();
     RecordList load_favorites();
-    void save_history();
-    void save_favorites();
+    // Invokable: tronvel::save_calculation retries a save that failed
+    // earlier when the user saves the same calculation again.
+    Q_INVOKABLE void save_history();
+    Q_INVOKABLE void save_favorites();
 
     void add_to_history(const Record& calculation) override;
     bool add_to_favorites(const Record& calculation) override;
@@ -53,6 +59,9 @@ public:
     // Files larger than this are refused: no list of records comes near it,
     // and reading on would only fill the memory.
     static constexpr qint64 MAX_FILE_SIZE = qint64(512) << 20;
+
+    QString history_save_error() const { return history_save_error_; }
+    QString favorites_save_error() const { return favorites_save_error_; }
 
     void set_clock(Clock clock) { clock_ = std::move(clock); }
     QDateTime now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
@@ -94,4 +103,7 @@ private:
     // aside before the first save of their list replaces them.
     bool history_unreadable_ = false;
     bool favorites_unreadable_ = false;
+    QString history_save_error_;
+    QString favorites_save_error_;
+    QString last_save_error_;  // of the save in progress
 };

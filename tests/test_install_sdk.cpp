@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QPluginLoader>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,8 +22,10 @@ struct Run {
 };
 
 // Minutes at most: a configure and a build of one small module.
-Run cmake(const QStringList& args, const QString& folder, int timeout_ms = 240000) {
+Run cmake(const QStringList& args, const QString& folder, int timeout_ms = 240000,
+          const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral(TRONVEL_CMAKE_COMMAND), args);
@@ -61,6 +64,7 @@ private slots:
     void version_is_checked_data();
     void version_is_checked();
     void sample_module_builds_against_installed_sdk();
+    void new_module_builds_tests_and_installs();
 
 private:
     QTemporaryDir work_;
@@ -84,8 +88,19 @@ void TestInstallSdk::initTestCase() {
     QDirIterator it(prefix_, QDir::Files, QDirIterator::Subdirectories);
     QStringList files;
     while (it.hasNext()) files << QDir(prefix_).relativeFilePath(it.next());
-    QVERIFY2(files.contains(QStringLiteral("include/tronvel/module_sdk.h")),
-             qPrintable(files.join('\n')));
+    QStringList wanted{QStringLiteral("include/tronvel/module_sdk.h"),
+                       QStringLiteral("include/tronvel/fake_host.h")};
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The author's documents and the starter command.
+    wanted << QStringLiteral("share/doc/tronvel-dev/modules.md")
+           << QStringLiteral("share/doc/tronvel-dev/examples/example_module/CMakeLists.txt")
+           << QStringLiteral("share/doc/tronvel-dev/examples/example_module/module.json")
+           << QStringLiteral("share/doc/tronvel-dev/copyright")
+           << QStringLiteral("bin/tronvel-new-module");
+#endif
+    for (const QString& file : wanted)
+        QVERIFY2(files.contains(file),
+                 qPrintable(file + QStringLiteral(" not in\n") + files.join('\n')));
     for (const QString& f : files) {
         QVERIFY2(!f.contains(QStringLiteral("modules/")), qPrintable(f));
         QVERIFY2(!f.endsWith(QStringLiteral("lib/tronvel/tronvel")), qPrintable(f));
@@ -186,7 +201,10 @@ void TestInstallSdk::sample_module_builds_against_installed_sdk() {
     QCOMPARE(plugins.size(), 1);
     QPluginLoader loader(plugins.first());
     QCOMPARE(loader.metaData().value(QStringLiteral("IID")).toString(),
-             QStringLiteral(TRONVEL_MODULE_LIBRARY_IID));
+             QStringLiteral(TRONVEL_MODULE_IID));
+    const QJsonObject own = loader.metaData().value(QStringLiteral("MetaData")).toObject();
+    QCOMPARE(own.value(QStringLiteral("name")).toString(), QStringLiteral("🧪 Пример"));
+    QCOMPARE(own.value(QStringLiteral("version")).toString(), QStringLiteral("1.0.0"));
     QObject* root = loader.instance();
     QVERIFY2(root, qPrintable(loader.errorString()));
     auto* library = qobject_cast<tronvel::ModuleLibrary*>(root);
@@ -195,6 +213,63 @@ void TestInstallSdk::sample_module_builds_against_installed_sdk() {
     for (const QMetaObject* meta : library->module_classes())
         has_module_class |= meta->indexOfProperty("display_name") >= 0;
     QVERIFY(has_module_class);
+}
+
+// A new module started with tronvel-new-module from the sample, as its own
+// project against the installed SDK: it builds, its test passes on the fake
+// host, and `cmake --install` puts it into the per-user modules folder that
+// the shell reads.
+void TestInstallSdk::new_module_builds_tests_and_installs() {
+#ifdef Q_OS_WIN
+    QSKIP("the starter script is a POSIX shell script");
+#endif
+    QProcess script;
+    script.setWorkingDirectory(work_.path());
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start(
+        QStringLiteral("sh"),
+        {QStringLiteral(TRONVEL_SOURCE_DIR "/scripts/tronvel-new-module"),
+         QStringLiteral("toll_road"), QStringLiteral("🛤️ Платная дорога")});
+    QVERIFY(script.waitForFinished(30000));
+    QVERIFY2(script.exitCode() == 0, script.readAll().constData());
+    const QString source = work_.filePath(QStringLiteral("toll_road"));
+    QVERIFY(QFileInfo::exists(source + QStringLiteral("/toll_road_module.cpp")));
+
+    const QString data = work_.filePath(QStringLiteral("xdg data"));
+    const QString build = source + QStringLiteral("/build");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    QStringList configure = {QStringLiteral("-S"), source, QStringLiteral("-B"), build,
+                             QStringLiteral("-DCMAKE_PREFIX_PATH=") + prefix_};
+    configure << toolchain();
+    const Run configured = cmake(configure, work_.path(), 240000, env);
+    QVERIFY2(configured.code == 0, qPrintable(configured.output));
+    const Run built =
+        cmake({QStringLiteral("--build"), build, QStringLiteral("-j4")}, work_.path(), 240000, env);
+    QVERIFY2(built.code == 0, qPrintable(built.output));
+
+    QProcess ctest;
+    ctest.setWorkingDirectory(build);
+    ctest.setProcessChannelMode(QProcess::MergedChannels);
+    ctest.start(
+        QFileInfo(QStringLiteral(TRONVEL_CMAKE_COMMAND)).absolutePath() + QStringLiteral("/ctest"),
+        {QStringLiteral("--output-on-failure")});
+    QVERIFY(ctest.waitForFinished(120000));
+    const QString tested = QString::fromUtf8(ctest.readAll());
+    QVERIFY2(ctest.exitCode() == 0 && tested.contains(QStringLiteral("test_toll_road_module")),
+             qPrintable(tested));
+
+    const Run installed = cmake({QStringLiteral("--install"), build}, work_.path(), 60000, env);
+    QVERIFY2(installed.code == 0, qPrintable(installed.output));
+    QStringList plugins;
+    QDirIterator it(data, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) plugins << QDir(data).relativeFilePath(it.next());
+    QCOMPARE(plugins, QStringList{QStringLiteral("Тронвел/modules/toll_road/module") +
+                                  QStringLiteral(TRONVEL_MODULE_SUFFIX)});
+    QPluginLoader loader(QDir(data).filePath(plugins.value(0)));
+    QCOMPARE(
+        loader.metaData().value(QStringLiteral("MetaData")).toObject().value("name").toString(),
+        QStringLiteral("🛤️ Платная дорога"));
 }
 
 QTEST_MAIN(TestInstallSdk)

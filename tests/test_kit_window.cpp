@@ -24,6 +24,10 @@
 #include "store/history_manager.h"
 #include "support/test_support.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using tronvel::Json;
 using tronvel::Record;
 using tronvel::kit::NumberField;
@@ -219,6 +223,8 @@ private slots:
     void calculate_saves_without_a_box();
     void favourite_saves_and_refreshes_panel();
     void equal_calculation_keeps_the_stores_record();
+    void unwritten_save_is_not_called_saved_data();
+    void unwritten_save_is_not_called_saved();
     void bad_entry_blocks_saving_data();
     void bad_entry_blocks_saving();
     void disabled_field_does_not_count();
@@ -313,6 +319,47 @@ void TestKitWindow::equal_calculation_keeps_the_stores_record() {
     f.click("favorite_button");
     QCOMPARE(int(f.host.store.get_favorites().size()), 1);
     QCOMPARE(f.host.store.get_favorites().front(), first);
+}
+
+// Files that cannot be written: the window itself says that nothing reached
+// the disk, not only the shell's status bar behind it.
+void TestKitWindow::unwritten_save_is_not_called_saved_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("history") << "recent_calculations.json"
+                             << "calculate_button";
+    QTest::newRow("favourites") << "favorites.json"
+                                << "favorite_button";
+}
+
+void TestKitWindow::unwritten_save_is_not_called_saved() {
+#ifndef Q_OS_UNIX
+    QSKIP("needs a pipe in place of the file");
+#else
+    QFETCH(QString, file);
+    QFETCH(QString, button);
+    Fixture f;
+    // The store writes nothing over a pipe.
+    const QString path = QDir(f.home.data()).filePath(file);
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    f.click(button.toLatin1().constData());
+    QVERIFY2(f.status().startsWith(QStringLiteral("❌ Рассчитано, но не сохранено на диск: ")),
+             qPrintable(f.status()));
+    QVERIFY(!f.status().contains(QStringLiteral("Сохранено")));
+    const QString out = qEnvironmentVariable("TRONVEL_SCREENSHOT_DIR");
+    if (!out.isEmpty()) {
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QVERIFY(f.window.grab().save(QDir(out).filePath(
+            QStringLiteral("kit_not_saved_") + QString::fromLatin1(QTest::currentDataTag()) +
+            QStringLiteral(".png"))));
+    }
+    // Kept in memory: the lists show it and it can be copied.
+    QCOMPARE(f.window.last_saved(), f.history().front());
+    QVERIFY(QFile::remove(path));
+    f.click(button.toLatin1().constData());
+    QVERIFY2(!f.status().startsWith(QStringLiteral("❌")), qPrintable(f.status()));
+#endif
 }
 
 void TestKitWindow::bad_entry_blocks_saving_data() {

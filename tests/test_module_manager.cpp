@@ -1,13 +1,17 @@
 // The module manager over real test plug-ins: discovery, containment of
 // broken plug-ins, registration into the menus, and the count label.
 
+#include <tronvel/module_sdk.h>
+
 #include <QAction>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPluginLoader>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
 
+#include "base/user_folders.h"
 #include "fixtures/modules/module_test_support.h"
 #include "module_host/module_contract.h"
 #include "module_host/module_manager.h"
@@ -67,13 +71,14 @@ const QHash<QString, QString>& fixture_names() {
     return names;
 }
 
-// A history store that only keeps what it is given.
+// A history store that keeps what it is given, numbered.
 class FakeStore : public QObject, public tronvel::HistoryStore {
     Q_OBJECT
     Q_INTERFACES(tronvel::HistoryStore)
 
 public:
     void add_to_history(const tronvel::Record& calculation) override {
+        (*calculation)["id"] = std::to_string(history.size() + 1);
         history.insert(history.begin(), calculation);
     }
     bool add_to_favorites(const tronvel::Record& calculation) override {
@@ -111,11 +116,20 @@ private slots:
     void module_exceptions_are_contained();
     void unresolved_symbol_is_refused_at_load();
     void getters_are_asked_only_at_load();
+    void crashed_plugin_is_skipped_at_start_only_data();
     void crashed_plugin_is_skipped_at_start_only();
     void marker_of_a_removed_plugin_is_dropped();
+    void crash_at_construction_is_skipped_at_next_start_data();
     void crash_at_construction_is_skipped_at_next_start();
     void main_window_as_host();
     void example_module_saves_through_the_host();
+    void metadata_is_read_before_any_module_code();
+    void sdk_versions_data();
+    void sdk_versions();
+    void user_folders_data();
+    void user_folders();
+    void folders_in_order_first_name_wins();
+    void program_finds_user_and_environment_folders();
 };
 
 void TestModuleManager::scan_discovers_and_logs_data() {
@@ -131,7 +145,7 @@ void TestModuleManager::scan_discovers_and_logs_data() {
         << QStringList{"calc=mixed/calc", "game=mixed/game", "nocategory=mixed/nocategory",
                        "othercategory=mixed/othercategory"}
         << QStringList{"calc", "game", "nocategory", "othercategory"} << QStringList{};
-    QTest::newRow("namesakes: the first listed wins, silently")
+    QTest::newRow("namesakes: the first listed wins, the other is named in a warning")
         << QStringList{"dup_a=mixed/dup_a", "dup_b=mixed/dup_b", "calc=mixed/calc"}
         << QStringList{"dup_a", "dup_b", "calc"} << QStringList{};
     QTest::newRow("plain file, folder without plug-in, wrong file name")
@@ -221,6 +235,11 @@ void TestModuleManager::scan_discovers_and_logs() {
     expected << INFO + QStringLiteral("Путь к модулям: ") + root;
     QStringList middle;
     for (const QString& line : other_lines) middle << line.arg(root);
+    const QStringList namesakes = folder.listing().filter(QStringLiteral("dup_"));
+    if (namesakes.size() == 2)
+        middle << WARNING + "Модуль " + folder.plugin_path(namesakes[1]) +
+                      " не добавлен: имя «🔁 Дубль» уже у модуля " +
+                      folder.plugin_path(namesakes[0]);
     QStringList additions;
     for (const QString& name : expected_names)
         additions << INFO + QStringLiteral("Модуль добавлен в список: ") + name;
@@ -252,6 +271,14 @@ void TestModuleManager::scan_discovers_and_logs() {
     middle.sort();
     QCOMPARE(failures, middle);
     QCOMPARE(host.modules_label->text(), QStringLiteral("0 модулей загружено"));
+
+    // Each failure is kept for the modules dialog, with its folder.
+    QCOMPARE(manager.problems.size(), middle.size());
+    for (const ModuleManager::Problem& problem : manager.problems) {
+        QCOMPARE(problem.origin, QStringLiteral("папка программы"));
+        QVERIFY2(middle.filter(problem.file).size() == 1, qPrintable(problem.file));
+        QVERIFY(!problem.reason.isEmpty());
+    }
 }
 
 void TestModuleManager::menu_category_and_registration_data() {
@@ -550,7 +577,23 @@ void TestModuleManager::getters_are_asked_only_at_load() {
     QCOMPARE(manager.modules, QList<QObject*>{module});
 }
 
+void TestModuleManager::crashed_plugin_is_skipped_at_start_only_data() {
+    QTest::addColumn<int>("deaths");         // starts in a row that died loading it
+    QTest::addColumn<QString>("marker_in");  // "" the first marker folder, else its index
+    QTest::addColumn<bool>("file_changed");  // rebuilt since
+    QTest::addColumn<bool>("skipped");
+    QTest::newRow("one death: tried again") << 1 << "" << false << false;
+    QTest::newRow("two deaths in a row: skipped") << 2 << "" << false << true;
+    QTest::newRow("two deaths, marker beside the log") << 2 << "1" << false << true;
+    QTest::newRow("two deaths, marker in the temporary folder") << 2 << "2" << false << true;
+    QTest::newRow("two deaths, then rebuilt: tried again") << 2 << "" << true << false;
+}
+
 void TestModuleManager::crashed_plugin_is_skipped_at_start_only() {
+    QFETCH(int, deaths);
+    QFETCH(QString, marker_in);
+    QFETCH(bool, file_changed);
+    QFETCH(bool, skipped);
     PluginFolder folder;
     fill(folder, {"calc=mixed/calc", "game=mixed/game", "crashed=mixed/nocategory"});
     const QString crashed = folder.plugin_path("crashed");
@@ -559,35 +602,63 @@ void TestModuleManager::crashed_plugin_is_skipped_at_start_only() {
     host.setProperty("script_dir", QDir::toNativeSeparators(root.path()));
 
     // A start without markers loads everything and leaves none.
-    QString markers;
+    QStringList marker_folders;
     {
         ModuleManager clean(&host, folder.path());
         QCOMPARE(clean.available_modules.size(), 3);
         QVERIFY(clean.skipped_modules.isEmpty());
-        markers = clean.markers_path();
-        QVERIFY(markers.startsWith(root.path()));
-        QCOMPARE(files_in(markers), QStringList{});
-        QVERIFY(module_test::leave_load_marker(clean, crashed));
+        marker_folders = clean.marker_folders();
+        QCOMPARE(marker_folders.size(), 3);
+        QCOMPARE(marker_folders.first(), clean.markers_path());
+        QVERIFY(marker_folders.first().startsWith(root.path()));
+        for (const QString& markers : marker_folders) QCOMPARE(files_in(markers), QStringList{});
+        const QString in = marker_in.isEmpty() ? QString() : marker_folders[marker_in.toInt()];
+        QVERIFY(module_test::leave_load_marker(clean, crashed, deaths, in));
+    }
+    // The fallback in the system's temporary folder is outside the test's own.
+    struct RemoveAtEnd {
+        QString folder;
+        ~RemoveAtEnd() { QDir(folder).removeRecursively(); }
+    } temp_markers{marker_folders.value(2)};
+    QVERIFY(temp_markers.folder.startsWith(QDir::tempPath()));
+    const QString markers = marker_folders[marker_in.isEmpty() ? 0 : marker_in.toInt()];
+    if (file_changed) {
+        QFile plugin(crashed);
+        QVERIFY(plugin.open(QIODevice::ReadWrite));
+        QVERIFY(plugin.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                   QFileDevice::FileModificationTime));
     }
 
-    // Every start after the crash skips it, names it, and loads the rest.
-    const QString warning =
+    const QString skip_warning =
         WARNING + "Модуль " + crashed +
-        " пропущен: при прошлом запуске программа аварийно завершилась во время его загрузки. "
-        "Чтобы попробовать снова, нажмите «🔄 Обновить список» в окне "
-        "«🧩 "
-        "Управление "
-        "модулями»";
+        " пропущен: при двух прошлых запусках подряд программа аварийно завершилась во время его "
+        "загрузки. Чтобы попробовать снова, нажмите «🔄 Обновить список» в окне "
+        "«🧩 Управление модулями»";
+    const QString retry_warning = WARNING + "Модуль " + crashed +
+                                  ": при прошлом запуске программа аварийно завершилась во время "
+                                  "его загрузки, пробуем ещё раз";
     for (int start = 0; start < 2; ++start) {
         LogCapture log;
         ModuleManager manager(&host, folder.path());
-        QCOMPARE(log.messages().filter(WARNING), QStringList{warning});
-        QVERIFY(log.messages().filter(crashed).size() == 1);  // not even the load line
-        QCOMPARE(names_of(manager.available_modules).size(), 2);
-        QVERIFY(!names_of(manager.available_modules).contains("📐 Без категории"));
-        QCOMPARE(manager.skipped_modules, QStringList{crashed});
-        QCOMPARE(files_in(markers).size(), 1);
+        if (skipped) {
+            // Every start skips it, names it, and loads the rest.
+            QCOMPARE(log.messages().filter(WARNING), QStringList{skip_warning});
+            QVERIFY(log.messages().filter(crashed).size() == 1);  // not even the load line
+            QCOMPARE(names_of(manager.available_modules).size(), 2);
+            QCOMPARE(manager.skipped_modules, QStringList{crashed});
+            QCOMPARE(manager.problems.size(), 1);
+            QCOMPARE(manager.problems[0].file, crashed);
+            QCOMPARE(files_in(markers).size(), 1);
+        } else {
+            // Loaded; once it loaded well, its marker is gone.
+            QCOMPARE(log.messages().filter(WARNING),
+                     start == 0 && !file_changed ? QStringList{retry_warning} : QStringList{});
+            QCOMPARE(names_of(manager.available_modules).size(), 3);
+            QVERIFY(manager.skipped_modules.isEmpty());
+            QCOMPARE(files_in(markers), QStringList{});
+        }
     }
+    if (!skipped) return;
 
     // A later scan of the same run is the user's retry.
     ModuleManager manager(&host, folder.path());
@@ -596,7 +667,8 @@ void TestModuleManager::crashed_plugin_is_skipped_at_start_only() {
     QVERIFY(manager.skipped_modules.isEmpty());
     QVERIFY(log.messages().contains(INFO + "Загрузка модуля: " + crashed));
     QVERIFY(log.messages().filter(WARNING).isEmpty());
-    QCOMPARE(files_in(markers), QStringList{});
+    for (const QString& folder_of_markers : marker_folders)
+        QCOMPARE(files_in(folder_of_markers), QStringList{});
 }
 
 void TestModuleManager::marker_of_a_removed_plugin_is_dropped() {
@@ -619,34 +691,59 @@ void TestModuleManager::marker_of_a_removed_plugin_is_dropped() {
     QCOMPARE(files_in(markers), QStringList{});
 }
 
-// The real program twice, with a plug-in that aborts while it is constructed:
-// the first run dies, the second skips that plug-in, names it, and loads the
-// others.
+// The real program, with a plug-in that aborts while it is constructed: the
+// first run dies, the second tries it once more (a kill from outside at
+// start-up is no fault of the module) and dies, the third skips it, names
+// it, and loads the others. Where the markers' folder is unusable, they go
+// beside the log or into the temporary folder: never a crash at every start.
+void TestModuleManager::crash_at_construction_is_skipped_at_next_start_data() {
+    QTest::addColumn<QStringList>("blocked");  // marker folders made plain files
+    QTest::newRow("markers in the data folder") << QStringList{};
+    QTest::newRow("data/module_markers is a file") << QStringList{"data/module_markers"};
+    QTest::newRow("beside the log a file too")
+        << QStringList{"data/module_markers", "logs/module_markers"};
+}
+
 void TestModuleManager::crash_at_construction_is_skipped_at_next_start() {
+    QFETCH(QStringList, blocked);
     module_test::ProgramCopy program;
     QVERIFY(program.ok());
     QVERIFY(program.add("calc", "mixed/calc") && program.add("game", "mixed/game") &&
             program.add("crash", "pool/abort_ctor"));
     const QString crash = program.plugin_path("crash");
+    QTemporaryDir temp;
+    program.extra_environment.insert(QStringLiteral("TMPDIR"), temp.path());
+    const QString root = QDir(program.home()).filePath(QStringLiteral("Documents/Тронвел"));
+    for (const QString& path : blocked) {
+        const QString file = QDir(root).filePath(path);
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QFile plain(file);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    }
 
-    const auto first = program.run(true);
-    QVERIFY2(first.crashed, qPrintable(first.err));
-    // The log says which plug-in was being loaded when the program died.
-    const QStringList first_lines =
-        first.err.split(QLatin1Char('\n')).filter(" - module_manager - ");
-    QVERIFY(!first_lines.isEmpty());
-    QVERIFY2(first_lines.last().endsWith(INFO + "Загрузка модуля: " + crash),
-             qPrintable(first.err));
+    for (int run = 0; run < 2; ++run) {
+        const auto died = program.run(true);
+        QVERIFY2(died.crashed, qPrintable(died.err));
+        // The log says which plug-in was being loaded when the program died.
+        const QStringList lines = died.err.split(QLatin1Char('\n')).filter(" - module_manager - ");
+        QVERIFY(!lines.isEmpty());
+        QVERIFY2(lines.last().endsWith(INFO + "Загрузка модуля: " + crash), qPrintable(died.err));
+        QCOMPARE(died.err.contains(WARNING + "Модуль " + crash +
+                                   ": при прошлом запуске программа аварийно завершилась"),
+                 run == 1);
+        QCOMPARE(died.err.contains(WARNING + "Отметка загрузки модуля записана в запасную папку: "),
+                 !blocked.isEmpty());
+    }
 
-    const auto second = program.run(true);
-    QVERIFY2(second.started, qPrintable(second.err));
-    QVERIFY2(second.err.contains(WARNING + "Модуль " + crash + " пропущен: "),
-             qPrintable(second.err));
-    QVERIFY(!second.err.contains(INFO + "Загрузка модуля: " + crash));
-    QVERIFY(second.err.contains(
+    const auto third = program.run(true);
+    QVERIFY2(third.started, qPrintable(third.err));
+    QVERIFY2(third.err.contains(WARNING + "Модуль " + crash + " пропущен: "),
+             qPrintable(third.err));
+    QVERIFY(!third.err.contains(INFO + "Загрузка модуля: " + crash));
+    QVERIFY(third.err.contains(
         INFO + "Модуль добавлен в список: 🧮 Счётчик"));
-    QVERIFY(second.err.contains(INFO + "Модуль добавлен в список: 🎮 Забава"));
-    QVERIFY(second.err.contains(INFO + "Всего доступных модулей: 2"));
+    QVERIFY(third.err.contains(INFO + "Модуль добавлен в список: 🎮 Забава"));
+    QVERIFY(third.err.contains(INFO + "Всего доступных модулей: 2"));
 }
 
 void TestModuleManager::main_window_as_host() {
@@ -714,6 +811,169 @@ void TestModuleManager::example_module_saves_through_the_host() {
     fields[0]->setText(QStringLiteral("1"));
     QVERIFY(tronvel::contract::call_load_calculation(widget, store.history[1]));
     QCOMPARE(fields[0]->text(), QStringLiteral("20"));
+}
+
+// A module's own metadata and the SDK it was built for are known without
+// running its code: one built for a newer SDK (whose library would abort
+// the process at load) is refused, one with metadata shows it.
+void TestModuleManager::metadata_is_read_before_any_module_code() {
+    PluginFolder folder;
+    fill(folder, {"newer=pool/newer_sdk", "passport=pool/with_metadata", "calc=mixed/calc"});
+    const QString newer = folder.plugin_path("newer");
+    TestHost host;
+    LogCapture log;
+    ModuleManager manager(&host, folder.path());
+    QCOMPARE(names_of(manager.available_modules).size(), 2);
+    const QString why =
+        QStringLiteral("модуль собран для SDK 0.99, а программа поддерживает SDK ") +
+        QStringLiteral(TRONVEL_SDK_VERSION);
+    QVERIFY2(log.messages().contains(ERROR + "Модуль " + newer + " не загружен: " + why),
+             qPrintable(log.messages().join('\n')));
+    QCOMPARE(manager.problems.size(), 1);
+    QCOMPARE(manager.problems[0].file, newer);
+    QCOMPARE(manager.problems[0].reason, QStringLiteral("не загружен: ") + why);
+
+    QPluginLoader reader(newer);
+    const tronvel::ModuleMetadata read = tronvel::module_metadata(reader.metaData());
+    QVERIFY(!reader.isLoaded());
+    QCOMPARE(read.sdk_version, QStringLiteral("0.99"));
+    QCOMPARE(read.name, QStringLiteral("🏷️ С паспортом"));
+
+    QObject* passport =
+        by_name(manager.available_modules, QStringLiteral("🏷️ С паспортом"));
+    QVERIFY(passport);
+    const QVariantMap meta = passport->property(tronvel::LOADED_METADATA).toMap();
+    QCOMPARE(meta.value("version").toString(), QStringLiteral("2.1.0"));
+    QCOMPARE(meta.value("author").toString(), QStringLiteral("Иван Петров"));
+    QCOMPARE(meta.value("license").toString(), QStringLiteral("MIT"));
+    QCOMPARE(meta.value("description").toString(), QStringLiteral("Модуль с метаданными"));
+    QCOMPARE(meta.value("sdk_version").toString(), QStringLiteral(TRONVEL_SDK_VERSION));
+    QCOMPARE(ModuleManager::file_of(passport), folder.plugin_path("passport"));
+    // Without metadata: loaded as before, nothing to show.
+    QObject* calc = by_name(manager.available_modules, QStringLiteral("🧮 Счётчик"));
+    QVERIFY(calc);
+    QCOMPARE(calc->property(tronvel::LOADED_METADATA).toMap().value("version").toString(),
+             QString());
+}
+
+void TestModuleManager::sdk_versions_data() {
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("accepted");
+    const int major = TRONVEL_SDK_VERSION_MAJOR, minor = TRONVEL_SDK_VERSION_MINOR;
+    QTest::newRow("this one") << QStringLiteral(TRONVEL_SDK_VERSION) << true;
+    QTest::newRow("older minor") << QStringLiteral("%1.0").arg(major) << true;
+    QTest::newRow("newer minor") << QStringLiteral("%1.%2").arg(major).arg(minor + 1) << false;
+    QTest::newRow("other major") << QStringLiteral("%1.%2").arg(major + 1).arg(minor) << false;
+    QTest::newRow("no minor") << QStringLiteral("%1").arg(major) << false;
+    QTest::newRow("three parts") << QStringLiteral("%1.%2.0").arg(major).arg(minor) << false;
+    QTest::newRow("words") << QStringLiteral("новая") << false;
+    QTest::newRow("negative") << QStringLiteral("%1.-1").arg(major) << false;
+}
+
+void TestModuleManager::sdk_versions() {
+    QFETCH(QString, version);
+    QFETCH(bool, accepted);
+    const QString why = tronvel::sdk_refusal(version);
+    QVERIFY2(why.isEmpty() == accepted, qPrintable(why));
+    if (!accepted) QVERIFY(why.contains(version) && why.contains(TRONVEL_SDK_VERSION));
+}
+
+void TestModuleManager::user_folders_data() {
+    QTest::addColumn<QString>("xdg_data_home");  // "-" unset; "@" the test's folder
+    QTest::addColumn<QString>("module_path");
+    QTest::addColumn<QString>("user_folder");  // "~" the home folder
+    QTest::addColumn<QStringList>("extra");
+    const QString sep = QString(QDir::listSeparator());
+    QTest::newRow("defaults") << "-" << QString() << "~/.local/share/Тронвел/modules"
+                              << QStringList{};
+    QTest::newRow("own data folder") << "@" << QString() << "@/Тронвел/modules" << QStringList{};
+    QTest::newRow("relative data folder is ignored")
+        << "relative" << QString() << "~/.local/share/Тронвел/modules" << QStringList{};
+    QTest::newRow("module path, empty parts skipped")
+        << "-"
+        << "@/a" + sep + sep + "@/b" + sep << "~/.local/share/Тронвел/modules"
+        << QStringList{"@/a", "@/b"};
+}
+
+void TestModuleManager::user_folders() {
+#ifdef Q_OS_WIN
+    QSKIP("the application-data folder comes from the account");
+#endif
+    QFETCH(QString, xdg_data_home);
+    QFETCH(QString, module_path);
+    QFETCH(QString, user_folder);
+    QFETCH(QStringList, extra);
+    test_support::TempHome home;
+    QTemporaryDir own;
+    const auto expand = [&](QString text) {
+        return QDir::toNativeSeparators(
+            text.replace(QLatin1Char('@'), own.path()).replace(QLatin1Char('~'), home.path()));
+    };
+    if (xdg_data_home != QLatin1String("-"))
+        qputenv("XDG_DATA_HOME", expand(xdg_data_home).toUtf8());
+    if (!module_path.isEmpty()) qputenv("TRONVEL_MODULE_PATH", expand(module_path).toUtf8());
+    QCOMPARE(tronvel::user_modules_folder(), expand(user_folder));
+    QStringList expected;
+    for (const QString& folder : extra) expected << expand(folder);
+    QCOMPARE(tronvel::environment_module_folders(), expected);
+}
+
+// Modules from several folders: the program's own first, each row shows
+// where it came from, and a namesake in a later folder is named and left out.
+void TestModuleManager::folders_in_order_first_name_wins() {
+    test_support::TempHome home;
+    PluginFolder program, extra;
+    fill(program, {"calc=mixed/calc"});
+    const QString user = tronvel::user_modules_folder();
+    QVERIFY(QDir().mkpath(user + "/game"));
+    QVERIFY(QFile::copy(module_test::fixture("mixed/game"),
+                        user + "/game/" + tronvel::module_file_name()));
+    fill(extra, {"dup=mixed/dup_a", "calc_again=mixed/calc"});
+    TestHost host;
+    LogCapture log;
+    ModuleManager manager(&host, program.path(), QStringList{user, extra.path(), user});
+    QCOMPARE(manager.module_folders,
+             (QStringList{program.path(), user, QDir::toNativeSeparators(extra.path())}));
+    QCOMPARE(names_of(manager.available_modules),
+             (QStringList{"🧮 Счётчик", "🎮 Забава", "🔁 Дубль"}));
+    QStringList origins;
+    for (QObject* module : manager.available_modules)
+        origins << manager.origin_of(ModuleManager::file_of(module));
+    QCOMPARE(origins, (QStringList{"папка программы", "папка пользователя",
+                                   QDir::toNativeSeparators(extra.path())}));
+    QCOMPARE(manager.problems.size(), 1);
+    QCOMPARE(manager.problems[0].file, extra.plugin_path("calc_again"));
+    QCOMPARE(manager.problems[0].origin, QDir::toNativeSeparators(extra.path()));
+    QVERIFY(log.messages().contains(
+        WARNING + "Модуль " + extra.plugin_path("calc_again") +
+        " не добавлен: имя «🧮 Счётчик» уже у модуля " +
+        program.plugin_path("calc")));
+}
+
+// The program itself looks in the user's folder and TRONVEL_MODULE_PATH.
+void TestModuleManager::program_finds_user_and_environment_folders() {
+#ifdef Q_OS_WIN
+    QSKIP("the user's folder is the account's application-data folder there");
+#endif
+    module_test::ProgramCopy program;
+    QVERIFY(program.ok());
+    QVERIFY(program.add("calc", "mixed/calc"));
+    const QString user = QDir(program.home()).filePath(".local/share/Тронвел/modules");
+    QVERIFY(QDir().mkpath(user + "/game"));
+    QVERIFY(QFile::copy(module_test::fixture("mixed/game"),
+                        user + "/game/" + tronvel::module_file_name()));
+    PluginFolder extra;
+    fill(extra, {"passport=pool/with_metadata"});
+    program.extra_environment.insert("TRONVEL_MODULE_PATH", extra.path());
+    const auto run = program.run(true);
+    QVERIFY2(run.started, qPrintable(run.err));
+    QVERIFY2(
+        run.err.contains(INFO + "Дополнительная папка модулей: " + QDir::toNativeSeparators(user)),
+        qPrintable(run.err));
+    for (const char* name : {"🧮 Счётчик", "🎮 Забава", "🏷️ С паспортом"})
+        QVERIFY2(run.err.contains(INFO + "Модуль добавлен в список: " + QString::fromUtf8(name)),
+                 name);
+    QVERIFY(run.err.contains(INFO + "Всего доступных модулей: 3"));
 }
 
 QTEST_MAIN(TestModuleManager)

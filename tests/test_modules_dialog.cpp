@@ -1,7 +1,10 @@
 // The modules dialog over a real manager and test plug-ins: the rows, and
 // what checking and un-checking does to the menus and the count label.
 
+#include <tronvel/module_sdk.h>
+
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
@@ -10,6 +13,7 @@
 #include "fixtures/modules/module_test_support.h"
 #include "module_host/module_manager.h"
 #include "module_host/modules_dialog.h"
+#include "module_host/plugin_loader.h"
 #include "support/test_support.h"
 
 using module_test::entry_texts;
@@ -67,6 +71,7 @@ private slots:
     void reactivation_appends_and_installs_again();
     void refresh_rebinds_rows_to_new_instances();
     void skipped_plugin_is_named_and_retried();
+    void metadata_and_refusals_are_shown();
     void screenshot();
 };
 
@@ -240,6 +245,49 @@ void TestModulesDialog::skipped_plugin_is_named_and_retried() {
     QCOMPARE(dialog.modules_list->count(), 2);
     QVERIFY(box_at(dialog, 0) && box_at(dialog, 1));
     QVERIFY(box_named(dialog, GAME));
+}
+
+// Each module's version, author and folder on its row; each refused plug-in
+// on a row of its own with its folder and the reason.
+void TestModulesDialog::metadata_and_refusals_are_shown() {
+    Setup s({"calc=mixed/calc", "passport=pool/with_metadata", "newer=pool/newer_sdk",
+             "bad=mixed/ctor_throws"});
+    QVERIFY(s.ok);
+    ModulesDialog dialog(&s.host);
+    QCOMPARE(dialog.modules_list->count(), 4);
+    QVERIFY(box_at(dialog, 0) && box_at(dialog, 1));
+    QCOMPARE(dialog.problem_labels.size(), 2);
+    for (int row = 2; row < 4; ++row)
+        QVERIFY(dialog.problem_labels.contains(qobject_cast<QLabel*>(
+            dialog.modules_list->itemWidget(dialog.modules_list->item(row)))));
+
+    QCheckBox* passport = box_named(dialog, QStringLiteral("🏷️ С паспортом"));
+    QVERIFY(passport);
+    auto* facts = passport->findChild<QLabel*>(QStringLiteral("module_facts"));
+    QVERIFY(facts);
+    QCOMPARE(facts->text(), QStringLiteral("2.1.0 · Иван Петров · папка программы"));
+    QVERIFY(facts->toolTip().contains(QStringLiteral("Лицензия: MIT")));
+    QVERIFY(facts->toolTip().contains(QStringLiteral("SDK: ") + TRONVEL_SDK_VERSION));
+    QVERIFY(facts->toolTip().contains(s.folder.plugin_path("passport")));
+    QCOMPARE(box_named(dialog, CALC)->findChild<QLabel*>(QStringLiteral("module_facts"))->text(),
+             QStringLiteral("папка программы"));
+
+    QStringList texts;
+    for (QLabel* label : dialog.problem_labels) texts << label->text();
+    texts.sort();
+    QVERIFY2(texts[0].startsWith(QStringLiteral("⛔ «bad» (папка программы): ")) &&
+                 texts[0].contains(QStringLiteral("сбой конструктора")),
+             qPrintable(texts[0]));
+    QVERIFY2(texts[1].startsWith(QStringLiteral("⛔ «newer» (папка программы): ")) &&
+                 texts[1].contains(QStringLiteral("SDK 0.99")),
+             qPrintable(texts[1]));
+    const QString out = qEnvironmentVariable("TRONVEL_SCREENSHOT_DIR");
+    if (!out.isEmpty()) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(
+            dialog.grab().save(QDir(out).filePath(QStringLiteral("modules_dialog_refused.png"))));
+    }
 }
 
 // Saves how the dialog looks when TRONVEL_SCREENSHOT_DIR is set; a visual

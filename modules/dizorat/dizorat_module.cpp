@@ -20,15 +20,6 @@ protected:
     tronvel::kit::CalculatorForm* create_form() override { return new DizoratForm; }
 };
 
-class DizoratLibrary : public QObject, public tronvel::ModuleLibrary {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID TRONVEL_MODULE_LIBRARY_IID)
-    Q_INTERFACES(tronvel::ModuleLibrary)
-
-public:
-    QList<const QMetaObject*> module_classes() const override {
-        return {&DizoratModule::staticMetaObject};
-    }
-};
+TRONVEL_MODULE(DizoratModule, "module.json")
 
 #include "dizorat_module.moc"

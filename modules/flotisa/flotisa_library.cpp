@@ -1,7 +1,8 @@
-#include "flotisa_library.h"
+// The plug-in's root object: it names the module class to the shell.
+#include <tronvel/module_sdk.h>
 
 #include "flotisa_module.h"
 
-QList<const QMetaObject*> FlotisaLibrary::module_classes() const {
-    return {&FlotisaModule::staticMetaObject};
-}
+TRONVEL_MODULE(FlotisaModule, "module.json")
+
+#include "flotisa_library.moc"

@@ -5,16 +5,7 @@
 
 namespace kartuna {
 
-class KartunaLibrary : public QObject, public tronvel::ModuleLibrary {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID TRONVEL_MODULE_LIBRARY_IID)
-    Q_INTERFACES(tronvel::ModuleLibrary)
-
-public:
-    QList<const QMetaObject*> module_classes() const override {
-        return {&KartunaModule::staticMetaObject};
-    }
-};
+TRONVEL_MODULE(KartunaModule, "module.json")
 
 }  // namespace kartuna
 

@@ -28,15 +28,6 @@ protected:
     }
 };
 
-class MerilanLibrary : public QObject, public tronvel::ModuleLibrary {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID TRONVEL_MODULE_LIBRARY_IID)
-    Q_INTERFACES(tronvel::ModuleLibrary)
-
-public:
-    QList<const QMetaObject*> module_classes() const override {
-        return {&MerilanModule::staticMetaObject};
-    }
-};
+TRONVEL_MODULE(MerilanModule, "module.json")
 
 #include "merilan_module.moc"

@@ -5,16 +5,7 @@
 
 namespace ordium {
 
-class OrdiumLibrary : public QObject, public tronvel::ModuleLibrary {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID TRONVEL_MODULE_LIBRARY_IID)
-    Q_INTERFACES(tronvel::ModuleLibrary)
-
-public:
-    QList<const QMetaObject*> module_classes() const override {
-        return {&OrdiumModule::staticMetaObject};
-    }
-};
+TRONVEL_MODULE(OrdiumModule, "module.json")
 
 }  // namespace ordium
 

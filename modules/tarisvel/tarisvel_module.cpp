@@ -21,15 +21,6 @@ protected:
     tronvel::kit::CalculatorForm* create_form() override { return new TarisvelForm; }
 };
 
-class TarisvelLibrary : public QObject, public tronvel::ModuleLibrary {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID TRONVEL_MODULE_LIBRARY_IID)
-    Q_INTERFACES(tronvel::ModuleLibrary)
-
-public:
-    QList<const QMetaObject*> module_classes() const override {
-        return {&TarisvelModule::staticMetaObject};
-    }
-};
+TRONVEL_MODULE(TarisvelModule, "module.json")
 
 #include "tarisvel_module.moc"

@@ -19,15 +19,6 @@ protected:
     tronvel::kit::CalculatorForm* create_form() override { return new veltran::VeltranForm; }
 };
 
-class VeltranLibrary : public QObject, public tronvel::ModuleLibrary {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID TRONVEL_MODULE_LIBRARY_IID)
-    Q_INTERFACES(tronvel::ModuleLibrary)
-
-public:
-    QList<const QMetaObject*> module_classes() const override {
-        return {&VeltranModule::staticMetaObject};
-    }
-};
+TRONVEL_MODULE(VeltranModule, "module.json")
 
 #include "veltran_module.moc"

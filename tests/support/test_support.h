@@ -37,14 +37,29 @@ inline tronvel::RecordList records(const char* json_array) {
 // ignores it). A child process gets path() handed over by the test.
 class TempHome {
 public:
-    TempHome() { tronvel::testing::set_home_folder(dir_.path()); }
-    ~TempHome() { tronvel::testing::set_home_folder(QString()); }
+    TempHome() {
+        tronvel::testing::set_home_folder(dir_.path());
+        // The user's own data folder and module folders are not the test's.
+        for (const char* name : {"XDG_DATA_HOME", "TRONVEL_MODULE_PATH"}) {
+            saved_ << qgetenv(name);
+            qunsetenv(name);
+        }
+    }
+    ~TempHome() {
+        tronvel::testing::set_home_folder(QString());
+        int i = 0;
+        for (const char* name : {"XDG_DATA_HOME", "TRONVEL_MODULE_PATH"}) {
+            if (!saved_[i].isNull()) qputenv(name, saved_[i]);
+            ++i;
+        }
+    }
     QString path() const { return dir_.path(); }
     QString root() const { return QDir(dir_.path()).filePath(QStringLiteral("Documents/Тронвел")); }
     QString data() const { return QDir(root()).filePath(QStringLiteral("data")); }
 
 private:
     QTemporaryDir dir_;
+    QList<QByteArray> saved_;
 };
 
 // Qt fixes the system locale once per process, from LC_ALL and the like.

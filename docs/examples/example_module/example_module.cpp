@@ -101,15 +101,7 @@ protected:
     tronvel::kit::CalculatorForm* create_form() override { return new ExampleForm; }
 };
 
-class ExampleLibrary : public QObject, public tronvel::ModuleLibrary {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID TRONVEL_MODULE_LIBRARY_IID)
-    Q_INTERFACES(tronvel::ModuleLibrary)
-
-public:
-    QList<const QMetaObject*> module_classes() const override {
-        return {&ExampleModule::staticMetaObject};
-    }
-};
+// The plug-in's root object, with the metadata of module.json.
+TRONVEL_MODULE(ExampleModule, "module.json")
 
 #include "example_module.moc"

@@ -371,33 +371,28 @@ bool CalculatorWindow::save(bool favourite) {
         (*record)["result"] = outcome.result.toStdString();
         (*record)["params"] = outcome.params;
 
-        HistoryStore* store = history_store(host_);
-        if (!store) {
+        const SavedCalculation saved = save_calculation(host_, record, favourite);
+        if (!saved.record) {
             last_saved_.reset();  // the figures shown were never saved
             set_status(
-                QStringLiteral(
-                    "⚠️ Рассчитано, но не сохранено: история "
-                    "недоступна"),
+                QStringLiteral("⚠️ Рассчитано, но не сохранено: ") +
+                    saved.error,
                 QLatin1String(AMBER));
             return false;
         }
-        store->add_to_history(record);
-        Record saved = record;
-        // The store keeps one of two equal calculations in a row: then the
-        // saved one is its newest entry.
-        if (!record->contains("id")) {
-            const RecordList& history = store->get_all_history();
-            if (!history.empty() && history.front()) saved = history.front();
+        // Copy acts on what the store keeps, on disk or not: the lists show
+        // it until the program ends.
+        last_saved_ = saved.record;
+        if (!saved.error.isEmpty()) {
+            set_status(QStringLiteral("❌ Рассчитано, но не сохранено на диск: ") + saved.error,
+                       QLatin1String(RED));
+            return true;
         }
         QString text = QStringLiteral("✅ Сохранено в историю");
-        if (favourite) {
-            text = store->add_to_favorites(saved)
-                       ? QStringLiteral("⭐ Сохранено в историю и избранное")
-                       : QStringLiteral("⭐ Уже в избранном");
-            refresh_favorites(host_);
-        }
-        last_saved_ = saved;
-        const QString date = text_field(saved, "date");
+        if (favourite)
+            text = saved.new_favourite ? QStringLiteral("⭐ Сохранено в историю и избранное")
+                                       : QStringLiteral("⭐ Уже в избранном");
+        const QString date = text_field(saved.record, "date");
         if (!date.isEmpty()) text += QStringLiteral(" · ") + date;
         set_status(text, QLatin1String(GREEN));
         return true;

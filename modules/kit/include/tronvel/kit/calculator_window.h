@@ -46,7 +46,8 @@ public:
 
 public slots:
     // "🧮 Рассчитать": computes, shows and adds to the history. False when
-    // a field is wrong or nothing could be saved.
+    // a field is wrong or the host kept nothing; a save that did not reach
+    // the disk is true, and the window says it is not saved.
     bool calculate();
     // "⭐ В избранное": the same, then makes it a favourite.
     bool add_to_favorites();
