@@ -36,6 +36,8 @@ QStringList shown_texts(QWidget* window) {
         for (int r = 0; r < table->rowCount(); ++r)
             for (int c = 0; c < table->columnCount(); ++c)
                 if (table->item(r, c)) out << table->item(r, c)->text();
+    // Groups of digits are split by no-break spaces; the cases write plain ones.
+    for (QString& text : out) text.replace(QChar(0x00A0), QLatin1Char(' '));
     return out;
 }
 
@@ -128,7 +130,7 @@ private slots:
             << QStringList{"🧱 Материал: Щебень гранитный (5-20)",
                            "⚖️ Плотность: 1.470 т/м³",
                            "📊 Результат: 1250.00 м³ → 1837.50 т"}
-            << QStringList{"📊 1,250.00 м³ → 1,837.50 т"};
+            << QStringList{"📊 1 250,00 м³ → 1 837,50 т"};
         // 30 t ÷ 1.2 t/m³ = 25 m³, a material typed by hand
         QTest::newRow("Мерилан, тонны → кубы, свой материал")
             << "📦 Мерилан"
@@ -140,7 +142,7 @@ private slots:
             << QStringList{"🧱 Материал: Шлак доменный",
                            "⚖️ Плотность: 1.200 т/м³",
                            "📊 Результат: 30.00 т → 25.00 м³"}
-            << QStringList{"📊 30.00 т → 25.00 м³"};
+            << QStringList{"📊 30,00 т → 25,00 м³"};
         // 20 × 1 500 = 30 000; 20 × 700 × 3.5 = 49 000; 10 × 2 000 = 20 000;
         // 700 × 60 = 42 000: the tonne-km tariff is dearest.
         QTest::newRow("Тарисвел")
@@ -160,9 +162,9 @@ private slots:
                            "⏱️ Время: 10 ч",
                            "💰 МАКСИМАЛЬНАЯ СТОИМОСТЬ: 49,000.00 ₽",
                            "📊 Тариф: За тонно-км"}
-            << QStringList{"За тонно-км",   "49,000.00 ₽", "🟢 (выгодный)",
-                           "За тонну",      "30,000.00 ₽", "Почасовая",
-                           "20,000.00 ₽", "🔴 (невыгодный)"};
+            << QStringList{"За тонно-км",   "49 000,00 ₽", "🟢 (выгодный)",
+                           "За тонну",      "30 000,00 ₽", "Почасовая",
+                           "20 000,00 ₽", "🔴 (невыгодный)"};
         // The help card's example: 100 km at 30 l/100 km and 62 ₽/l → 30 l,
         // 1 860 ₽; 35.2 l used over 100 km → 35.2 l/100 km, 2 182.40 ₽.
         QTest::newRow("Дизорат")
@@ -179,8 +181,8 @@ private slots:
                            "📏 Пробег: 100 км",
                            "📈 Расход: 35.20 л/100км",
                            "💰 Потрачено: 2,182.40 ₽"}
-            << QStringList{"30.0 л/100км", "35.2 л/100км", "1,860.00 ₽",
-                           "2,182.40 ₽", "+322.40 ₽",  "+5.2 л (перерасход)"};
+            << QStringList{"30,0 л/100км", "35,2 л/100км", "1 860,00 ₽",
+                           "2 182,40 ₽", "+322,40 ₽",  "+5,2 л (перерасход)"};
     }
     void message_matches_window_and_reopens() {
         QFETCH(QString, module);
@@ -276,7 +278,7 @@ private slots:
         QApplication::clipboard()->clear();
         copy->click();
         // 20 m³ × 1.47 t/m³ = 29.4 t
-        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("20.00 м³ → 29.40 т"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("20,00 м³ → 29,40 т"));
     }
 
     void refuses_data() {

@@ -131,7 +131,7 @@ void TestKitNumbers::field_text_reads_back_data() {
     QTest::newRow("whole") << 25.0 << "25" << 25.0;
     QTest::newRow("fraction") << 1.47 << "1,47" << 1.47;
     QTest::newRow("large") << 1234567.5 << "1234567,5" << 1234567.5;
-    QTest::newRow("negative") << -0.75 << "-0,75" << -0.75;
+    QTest::newRow("negative") << -0.75 << QString::fromUtf8("\u22120,75") << -0.75;
     QTest::newRow("binary tail cut") << 0.1 + 0.2 << "0,3" << 0.3;
     QTest::newRow("negative zero") << -0.0 << "0" << 0.0;
     // Beyond 64 characters: these once showed raw memory after a re-open.
@@ -164,28 +164,32 @@ void TestKitNumbers::field_text_reads_back() {
     QCOMPARE(check.value, reads_as);
 }
 
+// The Russian way on screen and in workbooks: a decimal comma, groups split
+// by no-break spaces (written here as plain ones), one minus sign "−".
 void TestKitNumbers::money_and_fixed_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("money");
     QTest::addColumn<QString>("one_decimal");
-    QTest::newRow("the help card's price") << 207000.0 << "207,000.00"
-                                           << "207000.0";
-    QTest::newRow("thousands") << 1234.5 << "1,234.50"
-                               << "1234.5";
-    QTest::newRow("zero") << 0.0 << "0.00"
-                          << "0.0";
-    QTest::newRow("below a thousand") << 999.994 << "999.99"
-                                      << "1000.0";
-    QTest::newRow("rounding up into a group") << 999.995 << "1,000.00"
-                                              << "1000.0";
-    QTest::newRow("tie to even") << 0.125 << "0.12"
-                                 << "0.1";
-    QTest::newRow("just below a tie") << 2.675 << "2.67"
-                                      << "2.7";
-    QTest::newRow("negative") << -1234567.891 << "-1,234,567.89"
-                              << "-1234567.9";
-    QTest::newRow("the help card's fuel") << 16740.0 << "16,740.00"
-                                          << "16740.0";
+    QTest::newRow("the help card's price") << 207000.0 << "207 000,00"
+                                           << "207000,0";
+    QTest::newRow("thousands") << 1234.5 << "1 234,50"
+                               << "1234,5";
+    QTest::newRow("zero") << 0.0 << "0,00"
+                          << "0,0";
+    QTest::newRow("below a thousand") << 999.994 << "999,99"
+                                      << "1000,0";
+    QTest::newRow("rounding up into a group") << 999.995 << "1 000,00"
+                                              << "1000,0";
+    QTest::newRow("tie to even") << 0.125 << "0,12"
+                                 << "0,1";
+    QTest::newRow("just below a tie") << 2.675 << "2,67"
+                                      << "2,7";
+    QTest::newRow("negative") << -1234567.891 << "−1 234 567,89"
+                              << "−1234567,9";
+    QTest::newRow("negative that rounds to zero") << -0.004 << "0,00"
+                                                  << "0,0";
+    QTest::newRow("the help card's fuel") << 16740.0 << "16 740,00"
+                                          << "16740,0";
     // Never "inf" or "nan" on screen.
     QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "—"
                               << "—";
@@ -199,7 +203,8 @@ void TestKitNumbers::money_and_fixed() {
     QFETCH(QString, one_decimal);
     for (const char* locale : {"C", "ru_RU.UTF-8"}) {
         std::setlocale(LC_ALL, locale);
-        QCOMPARE(tronvel::kit::format_money(value), money);
+        QCOMPARE(tronvel::kit::format_money(value).replace(QChar(0x00A0), QLatin1Char(' ')), money);
+        QVERIFY(!tronvel::kit::format_money(value).contains(QLatin1Char(' ')));
         QCOMPARE(tronvel::kit::format_fixed(value, 1), one_decimal);
     }
     std::setlocale(LC_ALL, "C");

@@ -37,7 +37,8 @@ for row in ws.iter_rows():
         cells[c.coordinate] = {'v': c.value, 'fmt': c.number_format, 'bold': bool(c.font.b),
                                'fill': fill}
 xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()
-print(json.dumps({'sheets': wb.sheetnames, 'cells': cells, 'xml': xml}))
+widths = {k: d.width for k, d in ws.column_dimensions.items()}
+print(json.dumps({'sheets': wb.sheetnames, 'cells': cells, 'xml': xml, 'widths': widths}))
 )PY";
 
 bool read_report(const QString& path, QJsonObject* out, QString* error) {
@@ -86,6 +87,7 @@ private slots:
     void layout_and_fills();
     void numbers_keep_a_point_under_a_comma_locale();
     void inputs_show_as_typed();
+    void money_and_widths();
     void replaces_an_existing_file_in_one_step();
     void failure_leaves_nothing_behind();
     void refuses_without_writer();
@@ -267,6 +269,38 @@ void TestKitReport::inputs_show_as_typed() {
     QCOMPARE(cells["B5"].toObject()["fmt"].toString(), QStringLiteral("#,##0.######"));
     QCOMPARE(cells["B5"].toObject()["v"].toDouble(), 1.47);
     QCOMPARE(cells["B6"].toObject()["fmt"].toString(), QStringLiteral("#,##0.######"));
+}
+
+// Money reads with its kopecks and grouped, inputs and results alike; no
+// header is cut.
+void TestKitReport::money_and_widths() {
+    Report r;
+    r.title = QStringLiteral("⛽ Дизорат");
+    r.inputs = {{QStringLiteral("Стоимость по норме, ₽"), 15454.95},
+                {QStringLiteral("Цена, ₽/л"), 62.0},
+                {QStringLiteral("Рейсов"), 3.0}};
+    r.columns = QStringList{"Тариф", "Рентабельность (ЗП %), %",
+                            "Прибыль при фиксированной ЗП, ₽"};
+    r.column_formats = QStringList{"", "0.0", ""};
+    r.rows = {{QStringLiteral("За тонну"), 69.03, 124260.0}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.xlsx"));
+    QString error;
+    QVERIFY2(tronvel::kit::write_report(r, path, &error), qPrintable(error));
+    QJsonObject book;
+    QVERIFY2(read_report(path, &book, &error), qPrintable(error));
+    const QJsonObject cells = book["cells"].toObject();
+    QCOMPARE(cells["B4"].toObject()["fmt"].toString(), QStringLiteral("#,##0.00"));
+    QCOMPARE(cells["B4"].toObject()["v"].toDouble(), 15454.95);
+    QCOMPARE(cells["B5"].toObject()["fmt"].toString(), QStringLiteral("#,##0.00"));
+    QCOMPARE(cells["B6"].toObject()["fmt"].toString(), QStringLiteral("#,##0"));
+    QCOMPARE(cells["C10"].toObject()["fmt"].toString(), QStringLiteral("#,##0.00"));
+    const QJsonObject widths = book["widths"].toObject();
+    QVERIFY(widths["A"].toDouble() >=
+            QStringLiteral("Стоимость по норме, ₽").size());
+    QVERIFY(widths["B"].toDouble() >= QStringLiteral("Рентабельность (ЗП %), %").size());
+    QVERIFY(widths["C"].toDouble() >=
+            QStringLiteral("Прибыль при фиксированной ЗП, ₽").size());
 }
 
 void TestKitReport::numbers_keep_a_point_under_a_comma_locale() {

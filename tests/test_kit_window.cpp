@@ -529,7 +529,7 @@ void TestKitWindow::load_survives_odd_records() {
     f.window.load_calculation(r);
     QVERIFY(f.history().empty());
     if (record.contains("-4")) {
-        QCOMPARE(f.form->tonnes->text(), QStringLiteral("-4"));
+        QCOMPARE(f.form->tonnes->text(), QString::fromUtf8("\u22124"));
         QVERIFY(!f.form->tonnes->is_valid());
         QCOMPARE(f.form->calculations, 0);
         QVERIFY(f.status().startsWith(QStringLiteral("⚠️")));
@@ -555,8 +555,7 @@ void TestKitWindow::load_marks_what_does_not_fit_data() {
                                          << "350"
                                          << "Ставка (сохранено: много)";
     QTest::newRow("out of range") << QByteArray(R"({"params": {"tonnes": -4}})") << "tonnes"
-                                  << "-4"
-                                  << "Масса (сохранено: -4)";
+                                  << QString::fromUtf8("\u22124") << "Масса (сохранено: -4)";
 }
 
 // A field that could not take the saved value is marked and named, and the

@@ -161,9 +161,9 @@ private slots:
 
     void conversion_texts() {
         QCOMPARE(conversion_text(QStringLiteral("кубы → тонны"), 1250, 1837.5),
-                 QStringLiteral("1,250.00 м³ → 1,837.50 т"));
+                 QString::fromUtf8("1\u00a0250,00 м³ → 1\u00a0837,50 т"));
         QCOMPARE(conversion_text(QStringLiteral("тонны → кубы"), 25, 30),
-                 QStringLiteral("30.00 т → 25.00 м³"));
+                 QStringLiteral("30,00 т → 25,00 м³"));
     }
 };
 

@@ -207,12 +207,14 @@ void TestOrdiumWindow::message_matches_window() {
         QVERIFY2(summary.join(QLatin1Char('\n')).contains(message.value(line)),
                  qPrintable(message.value(line)));
 
-    QCOMPARE(shell.label("density_label"), density + QStringLiteral(" %"));
+    // The window reads the Russian way, the message keeps its own format.
+    const QString shown_density = QString(density).replace(QLatin1Char('.'), QLatin1Char(','));
+    QCOMPARE(shell.label("density_label"), shown_density + QStringLiteral(" %"));
     QCOMPARE(shell.label("level_label"), level);
     QCOMPARE(message.value(8), QStringLiteral("📊 ПЛОТНОСТЬ: %1% (%2)").arg(density, level));
     // The history table's columns say the same.
     QCOMPARE(QString::fromStdString((*saved)["result"].get<std::string>()),
-             QStringLiteral("%1 % — %2").arg(density, level));
+             QStringLiteral("%1 % — %2").arg(shown_density, level));
     QVERIFY(QString::fromStdString((*saved)["description"].get<std::string>())
                 .startsWith(route + QStringLiteral(" · ") + f[0] + QLatin1Char(' ')));
 
@@ -379,7 +381,7 @@ void TestOrdiumWindow::wrong_shaped_records() {
     // marked for the user to put right, and nothing is worked out from it.
     load(R"({"params": {"orders": 12.5, "weight": -3}})");
     QCOMPARE(shell.child<QLineEdit>("orders")->text(), QStringLiteral("12,5"));
-    QCOMPARE(shell.child<QLineEdit>("weight")->text(), QStringLiteral("-3"));
+    QCOMPARE(shell.child<QLineEdit>("weight")->text(), QString::fromUtf8("\u22123"));
     QVERIFY(
         shell.label("status_label").contains(QStringLiteral("Заказов в месяц (сохранено: 12.5)")));
 
@@ -407,7 +409,7 @@ void TestOrdiumWindow::built_in_help() {
     shell.fill(QStringLiteral("Екатеринбург"), QStringLiteral("Арти"), QStringLiteral("12"),
                QStringLiteral("15"), QStringLiteral("200"), QStringLiteral("Средняя"));
     shell.click("calculate_button");
-    QCOMPARE(shell.label("density_label"), QStringLiteral("38.5 %"));
+    QCOMPARE(shell.label("density_label"), QStringLiteral("38,5 %"));
 }
 
 QTEST_MAIN(TestOrdiumWindow)

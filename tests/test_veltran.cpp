@@ -136,6 +136,14 @@ QString captured(const QString& text, const char* pattern) {
     return m.hasMatch() ? m.captured(1) : QStringLiteral("<нет: %1>").arg(text);
 }
 
+// A figure of the message as the window writes it: "16,740.00" reads
+// "16 740,00" (a no-break space), "75.0" reads "75,0".
+QString russian(QString text) {
+    text.replace(QLatin1Char(','), QChar(0x00A0));
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
 }  // namespace
 
 class TestVeltran : public QObject {
@@ -228,12 +236,12 @@ void TestVeltran::message_matches_the_window() {
 
     const QString summary = s.label("summary");
     const QString shown_price = s.label("price_line");
-    QCOMPARE(captured(summary, "([0-9.]+) т \\("), tonnes);
-    QCOMPARE(captured(summary, "Топливо: [0-9.]+ л · ([0-9,.]+) ₽"), fuel);
-    QCOMPARE(captured(shown_price, "<b>([0-9,.]+) ₽</b>"), price);
+    QCOMPARE(captured(summary, "([0-9,]+) т \\("), russian(tonnes));
+    QCOMPARE(captured(summary, "Топливо: [0-9,]+ л · ([0-9,\u00a0]+) ₽"), russian(fuel));
+    QCOMPARE(captured(shown_price, "<b>([0-9,\u00a0]+) ₽</b>"), russian(price));
     QCOMPARE(captured(shown_price, "\\((.+)\\)$"), tariff);
     QCOMPARE(QString::fromStdString(saved->value("result", "")),
-             price + QStringLiteral(" ₽ (") + tariff + QLatin1Char(')'));
+             russian(price) + QStringLiteral(" ₽ (") + tariff + QLatin1Char(')'));
 
     const QStringList lines = tronvel::build_customer_message(*saved).split(QLatin1Char('\n'));
     QCOMPARE(lines.value(0), QStringLiteral("🚛 ВЕЛЬТРАН - РАСЧЕТ СТОИМОСТИ РЕЙСА"));
@@ -481,7 +489,7 @@ void TestVeltran::record_with_only_the_message_keys() {
     // Missing flags are not set, as the message reads them.
     QCOMPARE(now.value("tariff_tkm"), QStringLiteral("false"));
     QCOMPARE(now.value("tariff_hourly"), QStringLiteral("false"));
-    QVERIFY(s.label("summary").contains(QStringLiteral("45.0 т")));
+    QVERIFY(s.label("summary").contains(QStringLiteral("45,0 т")));
     QVERIFY(tronvel::build_customer_message(*record).contains(QStringLiteral(", 45.0 т (3 рейс)")));
     QVERIFY(s.history().empty());
 }

@@ -311,7 +311,9 @@ void OrdiumForm::show_score(const RouteInput& input, const RouteScore& s, const 
     summary_->setText(summary.join(QLatin1Char('\n')));
     const QString colour_style =
         QStringLiteral("color: %1; font-weight: bold;").arg(s.level.colour);
-    density_->setText(stored_text(p[ok::density]) + QStringLiteral(" %"));
+    // The message's figure, read the Russian way.
+    density_->setText(stored_text(p[ok::density]).replace(QLatin1Char('.'), QLatin1Char(',')) +
+                      QStringLiteral(" %"));
     density_->setStyleSheet(colour_style + QStringLiteral(" font-size: 22pt;"));
     level_->setText(s.level.text);
     level_->setStyleSheet(colour_style + QStringLiteral(" font-size: 14pt;"));

@@ -47,7 +47,7 @@ QString money(double v) {
 // 7.65 t a trip must not read as 7.7 beside a total of 23.0.
 QString tonnes(double v) {
     QString text = format_fixed(v, 3);
-    while (text.endsWith(QLatin1Char('0')) && !text.endsWith(QLatin1String(".0"))) text.chop(1);
+    while (text.endsWith(QLatin1Char('0')) && !text.endsWith(QLatin1String(",0"))) text.chop(1);
     return text;
 }
 
@@ -365,7 +365,7 @@ tronvel::kit::Calculation VeltranForm::calculate() {
         c.result = money(r.tariffs[r.most_expensive].revenue) + QStringLiteral(" (") +
                    tariff_label(r.most_expensive) + QLatin1Char(')');
     else
-        c.result = QStringLiteral("0.00 ₽ (Не выбран)");
+        c.result = format_money(0) + QStringLiteral(" ₽ (Не выбран)");
 
     // The message's keys under their names and kinds first, then what the
     // form needs to come back as it was, then the figures worked out.

@@ -20,7 +20,7 @@ bool is_blank(QChar c) {
 QString limit_text(double value) {
     QString text = field_text(value);
     const int point = text.indexOf(QLatin1Char(','));
-    const int begin = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const int begin = text.startsWith(QChar(0x2212)) ? 1 : 0;
     for (int i = (point < 0 ? text.size() : point) - 3; i > begin; i -= 3)
         text.insert(i, QChar(0x00A0));
     return text;
@@ -134,6 +134,7 @@ QString field_text(double value) {
     }
     QString out = QString::fromStdString(text);
     out.replace(QLatin1Char('.'), QLatin1Char(','));
+    out.replace(QLatin1Char('-'), QChar(0x2212));  // the one minus sign of the windows
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include <tronvel/kit/number_text.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -16,30 +17,35 @@ std::string fixed(double value, int decimals) {
     return std::string(buffer, result.ptr);
 }
 
+// The Russian way: a decimal comma, the minus sign U+2212, and, when
+// grouped, the integer digits in threes split by no-break spaces (a number
+// never breaks across lines). A value that rounds to zero shows no sign.
+QString russian(double value, int decimals, bool grouped) {
+    // A figure that is no finite number shows as a dash, never "inf" or "nan".
+    if (!std::isfinite(value)) return QStringLiteral("—");
+    std::string text = fixed(value, decimals);
+    bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.erase(0, 1);
+    if (text.find_first_not_of("0.") == std::string::npos) negative = false;
+    const std::size_t point = std::min(text.find('.'), text.size());
+    QString out = negative ? QString(QChar(0x2212)) : QString();
+    for (std::size_t i = 0; i < point; ++i) {
+        if (grouped && i > 0 && (point - i) % 3 == 0) out += QChar(0x00A0);
+        out += QLatin1Char(text[i]);
+    }
+    if (point < text.size())
+        out += QLatin1Char(',') + QString::fromLatin1(text.c_str() + point + 1);
+    return out;
+}
+
 }  // namespace
 
-// What shows for a figure that is no finite number, never "inf" or "nan".
-const QString NO_FIGURE = QStringLiteral("—");
-
 QString format_fixed(double value, int decimals) {
-    if (!std::isfinite(value)) return NO_FIGURE;
-    return QString::fromStdString(fixed(value, decimals));
+    return russian(value, decimals, false);
 }
 
 QString format_money(double value) {
-    if (!std::isfinite(value)) return NO_FIGURE;
-    const std::string text = fixed(value, 2);
-    const bool negative = !text.empty() && text.front() == '-';
-    const std::size_t begin = negative ? 1 : 0;
-    const std::size_t point = text.find('.');
-    std::string out = negative ? "-" : "";
-    const std::string whole = text.substr(begin, point - begin);
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0) out += ',';
-        out += whole[i];
-    }
-    out += text.substr(point);
-    return QString::fromStdString(out);
+    return russian(value, 2, true);
 }
 
 QString plural(long long count, const QString& one, const QString& few, const QString& many) {

@@ -179,9 +179,7 @@ public:
             return false;
         }
         make_formats();
-        const int width = std::max(2, static_cast<int>(report.columns.size()));
-        check(worksheet_set_column(ws_, 0, 0, 34, nullptr));
-        check(worksheet_set_column(ws_, 1, static_cast<lxw_col_t>(width - 1), 18, nullptr));
+        set_widths(report);
 
         lxw_row_t row = 0;
         text(row++, 0, report.title, title_);
@@ -191,10 +189,14 @@ public:
             text(row++, 0, QStringLiteral("Исходные данные"), section_);
             for (const auto& [label, value] : report.inputs) {
                 text(row, 0, label, nullptr);
-                // "#,##0.##" would show a whole 25 as "25.".
+                // "#,##0.##" would show a whole 25 as "25."; a sum of money
+                // reads with its kopecks.
                 const bool whole = value.is_number && std::isfinite(value.number) &&
                                    value.number == std::floor(value.number);
-                cell(row, 1, value, whole ? input_whole_ : input_number_, nullptr);
+                lxw_format* format = is_money(label) ? number_format(QString(), 0)
+                                     : whole         ? input_whole_
+                                                     : input_number_;
+                cell(row, 1, value, format, nullptr);
                 ++row;
             }
             ++row;
@@ -239,6 +241,39 @@ public:
     }
 
 private:
+    // An input in roubles ("Топливо, ₽", "Цена, ₽/л").
+    static bool is_money(const QString& label) { return label.contains(QStringLiteral("₽")); }
+
+    // Room for a text in a column, in the writer's character widths; bold
+    // headers and wide signs (emoji) take more.
+    static double text_width(const QString& text, bool bold) {
+        double n = 0;
+        for (const uint c : text.toUcs4()) n += c >= 0x1F000 ? 2.0 : 1.0;
+        return n * (bold ? 1.15 : 1.0) + 2.0;
+    }
+
+    // Every column wide enough for its header and its cells: a header cut
+    // ("Рентабельность (ЗП %), %") cannot be read in the spreadsheet.
+    void set_widths(const Report& report) {
+        const int count = std::max(2, static_cast<int>(report.columns.size()));
+        std::vector<double> width(static_cast<std::size_t>(count), 14.0);
+        width[0] = 24.0;
+        for (const auto& [label, value] : report.inputs) {
+            width[0] = std::max(width[0], text_width(label, false));
+            if (!value.is_number) width[1] = std::max(width[1], text_width(value.text, false));
+        }
+        for (int c = 0; c < report.columns.size(); ++c)
+            width[static_cast<std::size_t>(c)] =
+                std::max(width[static_cast<std::size_t>(c)], text_width(report.columns[c], true));
+        for (const auto& row : report.rows)
+            for (std::size_t c = 0; c < row.size() && c < width.size(); ++c)
+                width[c] =
+                    std::max(width[c], row[c].is_number ? 16.0 : text_width(row[c].text, true));
+        for (std::size_t c = 0; c < width.size(); ++c)
+            check(worksheet_set_column(ws_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                       std::min(width[c], 80.0), nullptr));
+    }
+
     void check(lxw_error e) {
         if (e != LXW_NO_ERROR && error_ == LXW_NO_ERROR) error_ = e;
     }

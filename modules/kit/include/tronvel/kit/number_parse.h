@@ -59,7 +59,7 @@ QString range_text(const NumberRule& rule);
 NumberCheck check_number(const QString& text, const NumberRule& rule);
 
 // A value as the field shows it: shortest digits, a comma before decimals,
-// no grouping ("1234,5", "25", "-0,75").
+// no grouping, the minus sign "−" ("1234,5", "25", "−0,75").
 QString field_text(double value);
 
 }  // namespace tronvel::kit
