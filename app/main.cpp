@@ -22,6 +22,8 @@ int main(int argc, char* argv[]) {
     Application app(argc, argv);
     app.setApplicationName(QStringLiteral("Тронвел"));
     app.setOrganizationName(QStringLiteral("Velkaro"));
+    // Docks and task bars match the window to its desktop entry by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ru.tronvel.Tronvel"));
     app.setWindowIcon(create_icon());
     set_app_font(app);
     tronvel::load_qt_translations(app);

@@ -1,6 +1,7 @@
 // Saves what the user sees of the main page as PNGs, to compare looks
-// before and after a change: the whole window, the first module card and the
-// favourites panel, with 50 history records and 200 favourites. Uses the
+// before and after a change: the whole window, the first module card, the
+// favourites panel (with 50 history records and 200 favourites) and the
+// help window. Uses the
 // bundled emoji font as the program does, unless --system-emoji comes last.
 //
 //   snap_shell OUT_DIR MODULES_DIR [--system-emoji]
@@ -20,6 +21,7 @@
 #include "base/user_folders.h"
 #include "bench/bench_data.h"
 #include "history/favorites_widget.h"
+#include "shell/help_window.h"
 #include "shell/main_window.h"
 
 int main(int argc, char* argv[]) {
@@ -66,5 +68,10 @@ int main(int argc, char* argv[]) {
         focused(window.favorites_widget->favorites_list,
                 QStringLiteral("/favorites_focus_list.png")) &&
         focused(window.favorites_widget->copy_btn, QStringLiteral("/favorites_focus_button.png"));
-    return ok && focus_ok ? 0 : 1;
+    HelpWindow help(&window);
+    help.show();
+    settle.restart();
+    while (settle.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const bool help_ok = help.grab().save(out + QStringLiteral("/help.png"));
+    return ok && focus_ok && help_ok ? 0 : 1;
 }

@@ -1,12 +1,15 @@
 // The colour emoji font the build derives and the program loads before its
-// application object: the texts' emoji come from it, and it draws them as
-// the system's font does, at every size the program uses.
+// application object: it holds the emoji of the program's own sources, the
+// texts' emoji come from it, it draws them as the system's font does at
+// every size the program uses, and every other emoji still comes from the
+// system's font.
 #include <QApplication>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QProcess>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QtTest>
@@ -111,6 +114,8 @@ private slots:
     void init();
     void texts_take_their_emoji_from_it_data();
     void texts_take_their_emoji_from_it();
+    void it_holds_every_emoji_the_sources_draw();
+    void other_emoji_come_from_the_system_font();
     void draws_like_the_system_font_data();
     void draws_like_the_system_font();
     void a_folder_it_cannot_use_changes_nothing_data();
@@ -150,7 +155,7 @@ void TestEmojiFont::texts_take_their_emoji_from_it_data() {
     QTest::newRow("favourite, 10pt") << QStringLiteral("⭐ [14.03.2026] 🚛 Вельтран: рейс") << 13;
     QTest::newRow("card title, 16px") << QStringLiteral("🛣️ Тарисвел") << 16;
     QTest::newRow("button, 11pt") << QStringLiteral("▶ Запустить 🎲 Картуна") << 15;
-    QTest::newRow("not ours, large") << QStringLiteral("🦩 Фламинго") << 40;
+    QTest::newRow("card title, large") << QStringLiteral("🎯 Флотиса") << 40;
 }
 
 void TestEmojiFont::texts_take_their_emoji_from_it() {
@@ -162,6 +167,30 @@ void TestEmojiFont::texts_take_their_emoji_from_it() {
     QVERIFY2(families.contains(kFamily), qPrintable(families.join(", ")));
     QVERIFY2(!families.contains(kSystemFamily), qPrintable(families.join(", ")));
     QVERIFY2(families.size() > families.count(kFamily), "the letters must stay in a text font");
+}
+
+void TestEmojiFont::it_holds_every_emoji_the_sources_draw() {
+    QFile listing(QStringLiteral(TRONVEL_BINARY_DIR "/generated/emoji_list.txt"));
+    QVERIFY(listing.open(QIODevice::ReadOnly));
+    const QRawFont font(kFonts + QStringLiteral("/TronvelColorEmoji.ttf"), 16);
+    QVERIFY(font.isValid());
+    int listed = 0;
+    for (const QByteArray& line : listing.readAll().split('\n')) {
+        if (line.isEmpty()) continue;
+        ++listed;
+        const uint code = line.mid(2, line.indexOf(' ') - 2).toUInt(nullptr, 16);
+        QVERIFY2(font.supportsCharacter(code), line.constData());
+    }
+    // An empty list would pass the loop: the module names alone hold seven.
+    QVERIFY2(listed >= 7, qPrintable(QString::number(listed)));
+}
+
+void TestEmojiFont::other_emoji_come_from_the_system_font() {
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setPixelSize(24);
+    const QStringList families = run_families(QStringLiteral("🦩 Фламинго"), font);
+    QVERIFY2(families.contains(kSystemFamily), qPrintable(families.join(", ")));
+    QVERIFY2(!families.contains(kFamily), qPrintable(families.join(", ")));
 }
 
 void TestEmojiFont::draws_like_the_system_font_data() {
@@ -211,7 +240,7 @@ void TestEmojiFont::a_folder_it_cannot_use_changes_nothing_data() {
     QTest::addColumn<QByteArray>("conf");  // empty: no fonts.conf at all
     QTest::newRow("no folder") << QByteArray();
     QTest::newRow("broken fonts.conf") << QByteArray("<fontconfig><dir>unclosed");
-    // Ours without the font: the system's would be set aside for nothing.
+    // Ours without the font: nothing would stand in front of the system's.
     QFile ours(kFonts + QStringLiteral("/fonts.conf"));
     QTest::newRow("fonts.conf without the font")
         << (ours.open(QIODevice::ReadOnly) ? ours.readAll() : QByteArray("<fontconfig/>"));

@@ -3,14 +3,17 @@
 
 Noto Color Emoji carries one bitmap strike (109 ppem, 136x128 PNGs). Qt 5's
 FreeType engine decodes and scales that PNG for every glyph it lays out at
-13-24 px, with no cache for colour bitmap fonts. This writes a copy with extra
-strikes whose line height is 16, 20, 24 and 32 px, the glyphs pre-scaled with
-an area filter (as Qt scales them) and stored as plain premultiplied BGRA
-rows, which FreeType copies instead of inflating a PNG; renamed as the font's
-licence (SIL OFL 1.1) asks of a modified version; plus a fontconfig file that
-puts it in the original's place, and the licence.
+13-24 px, with no cache for colour bitmap fonts. This writes a copy that holds
+only the emoji in LIST (those the program's own sources draw, see
+collect_emoji.py, with the sequences made of them), with extra strikes whose
+line height is 16, 20, 24 and 32 px, the glyphs pre-scaled with an area
+filter (as Qt scales them) and stored as plain premultiplied BGRA rows, which
+FreeType copies instead of inflating a PNG; renamed as the font's licence
+(SIL OFL 1.1) asks of a modified version; plus a fontconfig file that puts it
+in front of the original, which still draws every other emoji, and the
+licence.
 
-usage: derive_emoji_font.py SOURCE.ttf COPYRIGHT_FILE OUT_DIR STAMP
+usage: derive_emoji_font.py SOURCE.ttf COPYRIGHT_FILE LIST OUT_DIR STAMP
 
 A source of another kind (a colour font without exactly one bitmap strike)
 is not an error: the folder is left without the font, the program then uses
@@ -21,7 +24,7 @@ import io
 import os
 import sys
 
-from fontTools.misc.fixedTools import floatToFixed
+from fontTools import subset
 from fontTools.ttLib import TTFont
 from fontTools.ttLib.tables.E_B_D_T_ import ebdt_bitmap_format_1
 from PIL import Image
@@ -91,9 +94,9 @@ def rename(font):
         elif record.nameID == 6:
             names.setName(POSTSCRIPT, 6, record.platformID, record.platEncID, record.langID)
         elif record.nameID == 10:
-            names.setName("Derived from %s with extra bitmap sizes of %s px." %
-                          (original, ", ".join(map(str, HEIGHTS))), 10, record.platformID,
-                          record.platEncID, record.langID)
+            names.setName("Derived from %s: the emoji of one program, with extra bitmap "
+                          "sizes of %s px." % (original, ", ".join(map(str, HEIGHTS))), 10,
+                          record.platformID, record.platEncID, record.langID)
     return original
 
 
@@ -117,18 +120,34 @@ def licence_text(copyright_file, notice):
     return notice + "\n\n" + "\n".join(lines).strip() + "\n"
 
 
-def fontconfig_file(original, revision):
+def keep_only(font, code_points):
+    """Drops every glyph but those of `code_points` and the sequences
+    (ZWJ, keycaps, flags) made of them alone."""
+    options = subset.Options()
+    options.layout_features = ["*"]
+    options.name_IDs = ["*"]
+    options.name_languages = ["*"]
+    options.notdef_outline = True
+    options.glyph_names = True
+    options.drop_tables = []
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(unicodes=code_points)
+    subsetter.subset(font)
+
+
+def read_list(listing):
+    with open(listing, encoding="utf-8") as f:
+        return [int(line.split()[0][2:], 16) for line in f if line.strip()]
+
+
+def fontconfig_file(original):
     return """<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <!-- Read by the program over the system's configuration. -->
 <fontconfig>
   <dir prefix="relative">.</dir>
-  <!-- The very font this one was made from: this one takes its place in
-       every fallback list. Another version of it stays, behind this one. -->
-  <selectfont><rejectfont><pattern>
-    <patelt name="family"><string>%(original)s</string></patelt>
-    <patelt name="fontversion"><int>%(revision)d</int></patelt>
-  </pattern></rejectfont></selectfont>
+  <!-- In front of the font it was made from, which draws every emoji that
+       this one lacks. -->
   <alias binding="same">
     <family>%(original)s</family>
     <prefer><family>%(family)s</family></prefer>
@@ -138,13 +157,13 @@ def fontconfig_file(original, revision):
     <prefer><family>%(family)s</family></prefer>
   </alias>
 </fontconfig>
-""" % {"original": original, "revision": revision, "family": FAMILY}
+""" % {"original": original, "family": FAMILY}
 
 
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) != 6:
         raise SystemExit(__doc__)
-    source, copyright_file, out_dir, stamp = sys.argv[1:]
+    source, copyright_file, listing, out_dir, stamp = sys.argv[1:]
     os.makedirs(out_dir, exist_ok=True)
     for name in (FILE, "fonts.conf", "OFL.txt"):
         if os.path.exists(os.path.join(out_dir, name)):
@@ -157,10 +176,10 @@ def main():
             f.write(why + "\n")
         return
     notice = font["name"].getDebugName(0) or ""
+    keep_only(font, read_list(listing))
     for height in HEIGHTS:
         add_strike(font, height)
     original = rename(font)
-    revision = floatToFixed(font["head"].fontRevision, 16)
     partial = os.path.join(out_dir, FILE + ".part")
     font.save(partial)
     licence = licence_text(copyright_file, "%s, derived from %s (%s).\n%s" % (
@@ -170,7 +189,7 @@ def main():
     os.replace(partial, os.path.join(out_dir, FILE))
     # Last: the program takes a folder with this file as complete.
     with open(os.path.join(out_dir, "fonts.conf"), "w", encoding="utf-8") as f:
-        f.write(fontconfig_file(original, revision))
+        f.write(fontconfig_file(original))
     with open(stamp, "w", encoding="utf-8") as f:
         f.write("%s from %s\n" % (FILE, source))
 
