@@ -1,5 +1,7 @@
 #include "history/history_window.h"
 
+#include <tronvel/json_map.h>
+
 #include <QApplication>
 #include <QBrush>
 #include <QColor>
@@ -29,19 +31,18 @@
 namespace tronvel {
 
 QString shown_field(const Json& record, const char* key, const QString& fallback) {
-    if (!record.is_object()) return fallback;
-    auto it = record.find(key);
-    if (it == record.end()) return fallback;
+    const Json* value = json_map::find(record, key);
+    if (!value) return fallback;
     QString text;
-    if (it->is_string() && it->get_ref<const std::string&>().size() > 4 * SHOWN_LIMIT) {
+    if (value->is_string() && value->get_ref<const std::string&>().size() > 4 * SHOWN_LIMIT) {
         // Only the part that can show is decoded, cut where a character
         // begins.
-        const std::string& whole = it->get_ref<const std::string&>();
+        const std::string& whole = value->get_ref<const std::string&>();
         size_t end = 4 * SHOWN_LIMIT;
         while (end > 0 && (static_cast<unsigned char>(whole[end]) & 0xC0) == 0x80) --end;
         text = QString::fromUtf8(whole.data(), static_cast<int>(end));
     } else {
-        text = message_format::as_stored(*it);
+        text = message_format::as_stored(*value);
     }
     if (text.size() <= SHOWN_LIMIT) return text;
     int cut = SHOWN_LIMIT;
@@ -50,10 +51,8 @@ QString shown_field(const Json& record, const char* key, const QString& fallback
 }
 
 std::string removable_id(const Json& record) {
-    if (!record.is_object()) return {};
-    auto it = record.find("id");
-    if (it == record.end() || !it->is_string()) return {};
-    return it->get<std::string>();
+    const std::string* id = json_map::string(record, "id");
+    return id ? *id : std::string();
 }
 
 }  // namespace tronvel
@@ -68,8 +67,8 @@ constexpr const char* ROW_PROPERTY = "history_row";
 // A missing id stands for null, so that a record without one matches a
 // favourite without one.
 tronvel::Json id_of(const tronvel::Json& record) {
-    auto it = record.find("id");
-    return it == record.end() ? tronvel::Json() : *it;
+    const tronvel::Json* id = tronvel::json_map::find(record, "id");
+    return id ? *id : tronvel::Json();
 }
 
 // The row buttons' looks, by object name. They sit in the table's style

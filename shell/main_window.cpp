@@ -1,5 +1,7 @@
 #include "shell/main_window.h"
 
+#include <tronvel/json_map.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -345,9 +347,9 @@ void MainWindow::load_main_content() {
 
 void MainWindow::open_calculation(const tronvel::Record& calculation) {
     if (!calculation || !calculation->is_object() || !module_manager) return;
-    const auto field = calculation->find("module");
-    if (field == calculation->end() || !field->is_string()) return;
-    const QString name = QString::fromStdString(field->get_ref<const std::string&>());
+    const std::optional<QString> module_name = json_map::text(*calculation, "module");
+    if (!module_name) return;
+    const QString name = *module_name;
 
     QObject* found = main_page::find_module(module_manager->available_modules, name);
     if (!found) return;

@@ -1,10 +1,9 @@
 #include "store/customer_message.h"
 
+#include <tronvel/json_map.h>
 #include <tronvel/known_names.h>
 
 #include <QStringList>
-#include <charconv>
-#include <cmath>
 #include <optional>
 #include <string>
 
@@ -24,30 +23,15 @@ namespace mk = keys::merilan;
 namespace dk = keys::dizorat;
 namespace ok = keys::ordium;
 
-const Json* find_in(const Json* map, const char* key) {
-    if (!map || !map->is_object()) return nullptr;
-    const auto it = map->find(key);  // operator[] on a const map is undefined for a missing key
-    return it == map->end() ? nullptr : &*it;
-}
+using json_map::find;
 
-// A number key takes a number, or a text that holds exactly one finite
-// number; any other value counts as missing.
+// A number key reads as every reader of a record reads one
+// (tronvel/json_map.h); an integer beyond 64 bits is still a number.
 std::optional<double> number_in(const Json* value) {
     if (!value) return std::nullopt;
-    if (value->is_number()) return value->get<double>();
-    // An integer beyond 64 bits is still a number.
     const std::string digits = json_io::big_integer_digits(*value);
-    if (!value->is_string() && digits.empty()) return std::nullopt;
-    const std::string& text = digits.empty() ? value->get_ref<const std::string&>() : digits;
-    const char* blanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return std::nullopt;
-    const char* begin = text.data() + first;
-    const char* end = text.data() + text.find_last_not_of(blanks) + 1;
-    double number = 0;
-    const auto res = std::from_chars(begin, end, number);
-    if (res.ec != std::errc() || res.ptr != end || !std::isfinite(number)) return std::nullopt;
-    return number;
+    if (!digits.empty()) return json_map::number_in_text(digits);
+    return json_map::number_value(*value);
 }
 
 // Reads the keys of one map (the record, its params or a block of them);
@@ -56,52 +40,33 @@ class Fields {
 public:
     explicit Fields(const Json* map) : map_(map) {}
 
-    bool has(const char* key) const { return find_in(map_, key) != nullptr; }
+    bool has(const char* key) const { return find(map_, key) != nullptr; }
 
     double number(const char* key, double substitute) const {
-        return number_in(find_in(map_, key)).value_or(substitute);
+        return number_in(find(map_, key)).value_or(substitute);
     }
 
     // A number key inserted as stored shows the value it is computed with.
     QString stored_number(const char* key, const char* substitute) const {
-        const Json* value = find_in(map_, key);
+        const Json* value = find(map_, key);
         if (!number_in(value)) return QString::fromUtf8(substitute);
         return fmt::as_stored(*value);
     }
 
     // A text key inserted as stored; null counts as missing.
     QString text(const char* key, const char* substitute = "") const {
-        const Json* value = find_in(map_, key);
+        const Json* value = find(map_, key);
         if (!value || value->is_null()) return QString::fromUtf8(substitute);
         return fmt::as_stored(*value);
     }
 
     // The key's text for comparisons; a value of another kind never matches.
     std::string plain_text(const char* key) const {
-        const Json* value = find_in(map_, key);
-        return value && value->is_string() ? value->get<std::string>() : std::string();
+        const std::string* value = map_ ? json_map::string(*map_, key) : nullptr;
+        return value ? *value : std::string();
     }
 
-    bool flag(const char* key) const {
-        const Json* value = find_in(map_, key);
-        if (!value) return false;
-        switch (value->type()) {
-            case Json::value_t::boolean:
-                return value->get<bool>();
-            case Json::value_t::number_integer:
-                return value->get<std::int64_t>() != 0;
-            case Json::value_t::number_unsigned:
-                return value->get<std::uint64_t>() != 0;
-            case Json::value_t::number_float:
-                return value->get<double>() != 0.0;
-            case Json::value_t::null:
-            case Json::value_t::discarded:
-                return false;
-            default:  // text, array, map, binary
-                return !value->empty() &&
-                       !(value->is_string() && value->get_ref<const std::string&>().empty());
-        }
-    }
+    bool flag(const char* key) const { return map_ && json_map::flag(*map_, key).value_or(false); }
 
 private:
     const Json* map_;
@@ -315,7 +280,7 @@ QStringList generic(const Fields& record) {
 
 QStringList template_lines(const Json& calculation) {
     const Fields record(&calculation);
-    const Json* params_value = find_in(&calculation, "params");
+    const Json* params_value = find(&calculation, "params");
     if (!params_value || !params_value->is_object() || params_value->empty())
         return generic(record);
 
@@ -326,8 +291,8 @@ QStringList template_lines(const Json& calculation) {
     if (module == names::merilan) return volume_conversion(record, params);
     if (module == names::dizorat) {
         if (params.has(dk::forecast) && params.has(dk::fact))
-            return full_fuel(record, Fields(find_in(params_value, dk::forecast)),
-                             Fields(find_in(params_value, dk::fact)));
+            return full_fuel(record, Fields(find(params_value, dk::forecast)),
+                             Fields(find(params_value, dk::fact)));
         return short_fuel(record);
     }
     if (module == names::ordium) return order_density(record, params);

@@ -1,4 +1,6 @@
 // The workbook export of the history store.
+#include <tronvel/json_map.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -249,20 +251,20 @@ public:
     explicit FavouriteIds(const RecordList& favorites) {
         for (const auto& record : favorites) {
             if (!record || !record->is_object()) continue;
-            auto it = record->find("id");
-            if (it == record->end())
+            const Json* id = tronvel::json_map::find(*record, "id");
+            if (!id)
                 others_.emplace_back(nullptr);
-            else if (it->is_string())
-                texts_.insert(it->get_ref<const std::string&>());
+            else if (id->is_string())
+                texts_.insert(id->get_ref<const std::string&>());
             else
-                others_.push_back(*it);
+                others_.push_back(*id);
         }
     }
     bool contains(const Json& record) const {
-        auto it = record.find("id");
-        if (it == record.end()) return contains_other(Json(nullptr));
-        if (it->is_string()) return texts_.count(it->get_ref<const std::string&>()) > 0;
-        return contains_other(*it);
+        const Json* id = tronvel::json_map::find(record, "id");
+        if (!id) return contains_other(Json(nullptr));
+        if (id->is_string()) return texts_.count(id->get_ref<const std::string&>()) > 0;
+        return contains_other(*id);
     }
 
 private:
@@ -297,11 +299,10 @@ Sheet make_sheet(const QString& name, lxw_color_t colour, const RecordList& reco
                 sheet.cells.push_back(text_cell(mark(*record) ? "Да" : "Нет"));
                 continue;
             }
-            auto it = record->find(KEYS[column]);
+            const Json* value = tronvel::json_map::find(*record, KEYS[column]);
             // A missing key is empty text; the writer stores empty text as a
             // cell without value, as it does null.
-            sheet.cells.push_back(it == record->end() ? text_cell("")
-                                                      : make_cell(*it, sheet, row, column));
+            sheet.cells.push_back(value ? make_cell(*value, sheet, row, column) : text_cell(""));
         }
         ++row;
     }

@@ -1,5 +1,6 @@
 #include "store/history_manager.h"
 
+#include <tronvel/json_map.h>
 #include <tronvel/safe_file.h>
 
 #include <QDir>
@@ -28,9 +29,8 @@ const Json& null_json() {
 
 // A member of a record; null when the record is not a map or lacks the key.
 const Json& member_of(const HistoryManager::Record& record, const char* key) {
-    if (!record || !record->is_object()) return null_json();
-    auto it = record->find(key);
-    return it == record->end() ? null_json() : *it;
+    const Json* value = record ? tronvel::json_map::find(*record, key) : nullptr;
+    return value ? *value : null_json();
 }
 
 QString two(int n) {

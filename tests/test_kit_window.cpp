@@ -462,9 +462,13 @@ void TestKitWindow::load_restores_fields_data() {
     // Any value is a flag, as the shell's message reads it: 0 is not set.
     // A number the field refuses is shown as it was saved.
     QTest::newRow("wrong kinds stay at defaults")
-        << QByteArray(R"({"tonnes": "12", "rate": null, "trip_count": 2.5, "use_extra": 0,
+        << QByteArray(R"({"tonnes": "12 т", "rate": null, "trip_count": 2.5, "use_extra": 0,
                           "extra": [1], "cargo": 7})")
         << QStringList{"20", "350", "2,5", "0", "Щебень"} << false << false;
+    // A number saved as text is the number, as the shell's message reads it.
+    QTest::newRow("numbers as text")
+        << QByteArray(R"({"tonnes": "12.5", "trip_count": "3", "extra": " 1500 "})")
+        << QStringList{"12,5", "350", "3", "1500", "Щебень"} << false << true;
     QTest::newRow("whole real for an integer field")
         << QByteArray(R"({"trip_count": 4.0})") << QStringList{"20", "350", "4", "0", "Щебень"}
         << false << true;

@@ -81,7 +81,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("merilan_history.json"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(R"([{"material": 5, "volume": "10", "mass": 14.7}, 3, {"material": "Керамзит"}])");
+        f.write(R"([{"material": 5, "volume": [10], "mass": "14.7"}, 3, {"material": "Керамзит"}])");
         f.close();
         const ConversionLog log(path);
         QCOMPARE(int(log.entries().size()), 2);

@@ -160,6 +160,7 @@ private slots:
     void wrong_kinds_restore_defaults();
     void record_with_only_the_message_keys();
     void flags_read_as_the_message_reads_them_data();
+    void numbers_as_text_restore_as_numbers();
     void flags_read_as_the_message_reads_them();
     void workbook_of_the_help_card();
 };
@@ -389,16 +390,21 @@ void TestVeltran::wrong_kinds_restore_defaults_data() {
     // Flags have no wrong kind: see flags_read_as_the_message_reads_them.
     QTest::newRow("every number and text of the wrong kind")
         << QByteArray(R"({"module": "🚛 Вельтран",
-        "params": {"trip_count": "3", "unit": 5, "volume": "20", "density": [1],
+        "params": {"trip_count": "три", "unit": 5, "volume": "20 м³", "density": [1],
         "rate_ton": null, "distance_ab": {"km": 5},
-        "rate_tkm": "x", "hours": true, "rate_hourly": "1",
-        "fuel_rate": "30", "fuel_price": false, "fuel_cost": "дорого", "point_a": 1,
-        "point_b": [], "cargo": null, "base_a": "1", "b_base": [],
-        "b_a": {}, "material": 7, "driver_percent": "20", "driver_fixed": null, "days": "2",
+        "rate_tkm": "x", "hours": true, "rate_hourly": "1,5",
+        "fuel_rate": " ", "fuel_price": false, "fuel_cost": "дорого", "point_a": 1,
+        "point_b": [], "cargo": null, "base_a": "1 500", "b_base": [],
+        "b_a": {}, "material": 7, "driver_percent": "20%", "driver_fixed": null, "days": "",
         "daily_rate": [], "tonnes_total": "x"}})")
         << tariffs_off
-        << QStringList{"Рейсов (сохранено: 3)", "Плотность (сохранено: [1])",
+        << QStringList{"Рейсов (сохранено: три)", "Плотность (сохранено: [1])",
                        "А→Б (сохранено: {\"km\":5})", "Суточные (сохранено: [])"};
+    // A number saved as text is read as the number, and refused as one.
+    QTest::newRow("trips as text, not whole")
+        << QByteArray(R"({"params": {"trip_count": "2.5"}})")
+        << (QStringList{"trip_count=2.5"} + tariffs_off)
+        << QStringList{"Рейсов (сохранено: 2.5)"};
     QTest::newRow("trips not whole, material unknown")
         << QByteArray(R"({"params":
         {"trip_count": 2.5, "material": "Уран", "unit": "литры"}})")
@@ -429,6 +435,24 @@ void TestVeltran::wrong_kinds_restore_defaults() {
     const QString status = s.label("status_label");
     for (const QString& name : named) QVERIFY2(status.contains(name), qPrintable(status));
     QVERIFY(s.history().empty());
+}
+
+// A number saved as text reads as the number, as the customer message reads
+// it: the window and the message must agree on what was calculated.
+void TestVeltran::numbers_as_text_restore_as_numbers() {
+    Shell s;
+    QVERIFY(s.ready());
+    QWidget* widget = tronvel::contract::widget_property(s.module, "widget");
+    QVERIFY(tronvel::contract::call_load_calculation(
+        widget, tronvel::make_record(Json::parse(R"({"module": "🚛 Вельтран", "params":
+            {"trip_count": "4", "volume": " 20 ", "rate_hourly": "1e3", "fuel_rate": "27.5",
+             "days": 3}})"))));
+    const QMap<QString, QString> restored = s.snapshot();
+    QCOMPARE(restored.value("trip_count"), QStringLiteral("4"));
+    QCOMPARE(restored.value("volume"), QStringLiteral("20"));
+    QCOMPARE(restored.value("rate_hourly"), QStringLiteral("1000"));
+    QCOMPARE(restored.value("fuel_rate"), QStringLiteral("27.5"));
+    QCOMPARE(restored.value("days"), QStringLiteral("3"));
 }
 
 void TestVeltran::flags_read_as_the_message_reads_them_data() {

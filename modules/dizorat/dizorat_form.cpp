@@ -1,5 +1,6 @@
 #include "dizorat_form.h"
 
+#include <tronvel/json_map.h>
 #include <tronvel/kit/json_number.h>
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/number_text.h>
@@ -216,9 +217,8 @@ void DizoratForm::restore(const tronvel::Json& params) {
     using tronvel::kit::restore_number;
     const tronvel::Json empty = tronvel::Json::object();
     const auto block = [&params, &empty](const char* key) -> const tronvel::Json& {
-        if (!params.is_object()) return empty;
-        const auto it = params.find(key);
-        return it != params.end() && it->is_object() ? *it : empty;
+        const tronvel::Json* map = tronvel::json_map::map(params, key);
+        return map ? *map : empty;
     };
     const tronvel::Json& forecast = block(dk::forecast);
     const tronvel::Json& fact = block(dk::fact);

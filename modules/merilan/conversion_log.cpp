@@ -1,5 +1,6 @@
 #include "conversion_log.h"
 
+#include <tronvel/json_map.h>
 #include <tronvel/kit/number_text.h>
 #include <tronvel/module_sdk.h>
 #include <tronvel/safe_file.h>
@@ -18,16 +19,11 @@ constexpr int kMaxDepth = 16;
 using tronvel::Json;
 
 QString text_of(const Json& entry, const char* key) {
-    const auto it = entry.find(key);
-    if (it == entry.end() || !it->is_string()) return {};
-    return QString::fromStdString(it->get_ref<const std::string&>());
+    return tronvel::json_map::text(entry, key).value_or(QString());
 }
 
 double number_of(const Json& entry, const char* key) {
-    const auto it = entry.find(key);
-    if (it == entry.end() || !it->is_number()) return 0.0;
-    const double d = it->get<double>();
-    return std::isfinite(d) ? d : 0.0;
+    return tronvel::json_map::number(entry, key).value_or(0.0);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <tronvel/json_map.h>
 #include <tronvel/kit/calculator_window.h>
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/params.h>
@@ -108,10 +109,7 @@ bool is_enter(const QEvent* event) {
 }
 
 QString text_field(const Record& record, const char* key) {
-    if (!record || !record->is_object()) return QString();
-    auto it = record->find(key);
-    if (it == record->end() || !it->is_string()) return QString();
-    return QString::fromStdString(it->get_ref<const std::string&>());
+    return record ? json_map::text(*record, key).value_or(QString()) : QString();
 }
 
 const QString CALCULATE_FIRST = QStringLiteral(

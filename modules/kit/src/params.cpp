@@ -1,3 +1,4 @@
+#include <tronvel/json_map.h>
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/params.h>
 
@@ -6,17 +7,10 @@
 #include <QLineEdit>
 #include <QVariant>
 #include <QWidget>
-#include <cmath>
 
 namespace tronvel::kit {
 
 namespace {
-
-const Json* find(const Json& params, const char* key) {
-    if (!params.is_object()) return nullptr;
-    auto it = params.find(key);
-    return it == params.end() ? nullptr : &*it;
-}
 
 const char* const NOT_RESTORED = "tronvel_not_restored";
 
@@ -41,51 +35,28 @@ void clear_not_restored(QWidget* widget) {
     if (widget) widget->setProperty(NOT_RESTORED, QVariant());
 }
 
+// The reads every reader of a record shares (tronvel/json_map.h).
 std::optional<double> read_number(const Json& params, const char* key) {
-    const Json* v = find(params, key);
-    if (!v || !v->is_number()) return std::nullopt;
-    const double d = v->get<double>();
-    if (!std::isfinite(d)) return std::nullopt;
-    return d;
+    return json_map::number(params, key);
 }
 
 std::optional<long long> read_integer(const Json& params, const char* key) {
-    const Json* v = find(params, key);
-    if (!v) return std::nullopt;
-    if (v->is_number_integer()) {
-        if (v->is_number_unsigned() && v->get<unsigned long long>() > 9007199254740992ULL)
-            return std::nullopt;
-        return v->get<long long>();
-    }
-    if (v->is_number_float()) {
-        const double d = v->get<double>();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) <= 9007199254740992.0)
-            return static_cast<long long>(d);
-    }
-    return std::nullopt;
+    return json_map::integer(params, key);
 }
 
 std::optional<bool> read_flag(const Json& params, const char* key) {
-    const Json* v = find(params, key);
-    if (!v) return std::nullopt;
     // Read as the shell's message reads a flag, so that the form shows what
     // the message counts.
-    if (v->is_boolean()) return v->get<bool>();
-    if (v->is_number()) return v->get<double>() != 0.0;
-    if (v->is_string()) return !v->get_ref<const std::string&>().empty();
-    if (v->is_array() || v->is_object()) return !v->empty();
-    return false;  // null
+    return json_map::flag(params, key);
 }
 
 std::optional<QString> read_text(const Json& params, const char* key) {
-    const Json* v = find(params, key);
-    if (!v || !v->is_string()) return std::nullopt;
-    return QString::fromStdString(v->get_ref<const std::string&>());
+    return json_map::text(params, key);
 }
 
 // A key holding null says nothing, as a missing one.
 const Json* given(const Json& params, const char* key) {
-    const Json* v = find(params, key);
+    const Json* v = json_map::find(params, key);
     return v && !v->is_null() ? v : nullptr;
 }
 

@@ -18,17 +18,16 @@ namespace tronvel::kit {
 
 class NumberField;
 
-// Plain reads: the value when the key holds one of the right kind.
+// Plain reads, by the rules of tronvel/json_map.h that the shell's message
+// follows too: a number, or a text holding exactly one finite number
+// ("1500"); a whole number (3, 3.0, "3"); any value as a flag; a text.
 std::optional<double> read_number(const Json& params, const char* key);
-// A whole number: an integer, or a real with no fraction (3.0).
 std::optional<long long> read_integer(const Json& params, const char* key);
-// Any value is a flag: set when true, a non-zero number or a non-empty text,
-// list or map; not set when false, 0, empty or null. Nothing when missing.
 std::optional<bool> read_flag(const Json& params, const char* key);
 std::optional<QString> read_text(const Json& params, const char* key);
 
 // Into widgets; true when the widget was set. A key that is there but holds
-// what the widget cannot take (2.5 trips, a text for a number, a choice the
+// what the widget cannot take (2.5 trips, a text that is no number, a choice the
 // list lacks) marks the widget as not restored (see below); a number is
 // then shown as stored, so that the field says why it is refused.
 bool restore_number(NumberField* field, const Json& params, const char* key);
