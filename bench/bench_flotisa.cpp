@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +24,9 @@
 #include <vector>
 
 #include "engine/board.h"
+#include "engine/habits.h"
 #include "engine/shooter.h"
+#include "engine/uniform_deal.h"
 
 namespace {
 
@@ -48,10 +51,22 @@ struct GameStats {
     std::vector<double> wall;  // and wall-clock seconds, preemption included
 };
 
-// Fleets dealt shortest first instead of as the board deals them: a check
-// that the hardest level, which weighs fleets by the board's own way of
-// dealing, still does well against fleets laid some other way.
-bool g_short_first = false;
+// How the fleets shot at are laid: as the board's random placement deals
+// them; every legal fleet alike; or shortest ship first. The last two check
+// that the hardest level does well against fleets not laid the board's way.
+enum class Deal { Board, Uniform, ShortFirst };
+
+const char* deal_name(Deal deal) {
+    switch (deal) {
+        case Deal::Board:
+            return "dealt as the game deals";
+        case Deal::Uniform:
+            return "every legal fleet alike";
+        case Deal::ShortFirst:
+            break;
+    }
+    return "dealt shortest first";
+}
 
 void deal_short_first(flotisa::Board& board, std::mt19937& rng) {
     for (;;) {
@@ -82,13 +97,35 @@ void deal_short_first(flotisa::Board& board, std::mt19937& rng) {
 // One game with the fleet drawn from `fleet_seed` and the shooter from
 // `shooter_seed`; the fleet of a seed is the same for every level. With
 // `last` given, the game stops after that move.
-GameStats play(Level level, std::uint32_t fleet_seed, std::uint32_t shooter_seed, int last = -1) {
-    std::mt19937 rng(fleet_seed);
+// The uniform deal keeps one layout in so many; the bound over that share
+// is the number of ordered layouts, 288 (1!·2!·3!·4!) to a fleet: an
+// estimate of how many legal fleets the field holds, which the hardest
+// level's weights take as given.
+const flotisa::UniformDeal g_uniform;
+long g_layouts = 0;
+long g_uniform_fleets = 0;
+
+void deal_fleet(Deal deal, flotisa::Board& board, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    switch (deal) {
+        case Deal::Board:
+            board.place_randomly(rng);
+            return;
+        case Deal::ShortFirst:
+            deal_short_first(board, rng);
+            return;
+        case Deal::Uniform:
+            break;
+    }
+    board.clear();
+    for (const flotisa::Ship& ship : g_uniform.deal(rng, &g_layouts)) board.place(ship);
+    ++g_uniform_fleets;
+}
+
+GameStats play(Level level, Deal deal, std::uint32_t fleet_seed, std::uint32_t shooter_seed,
+               int last = -1) {
     flotisa::Board board;
-    if (g_short_first)
-        deal_short_first(board, rng);
-    else
-        board.place_randomly(rng);
+    deal_fleet(deal, board, fleet_seed);
     auto shooter = flotisa::make_shooter(level, shooter_seed);
     GameStats stats;
     while (!board.all_sunk()) {
@@ -141,7 +178,7 @@ double p99(std::vector<double>& v) {
     return v[static_cast<std::size_t>(0.99 * (v.size() - 1))];
 }
 
-void measure(LevelRow& row, int games, int first, std::FILE* out) {
+void measure(LevelRow& row, Deal deal, int games, int first, std::FILE* out) {
     std::vector<int> shots;
     std::vector<double> cpu;
     std::vector<double> wall;
@@ -154,11 +191,13 @@ void measure(LevelRow& row, int games, int first, std::FILE* out) {
     std::vector<Move> slow;
     for (int g = 0; g < games; ++g) {
         const std::uint32_t game = static_cast<std::uint32_t>(first + g);
-        const GameStats s = play(row.level, 1000u + game, 7000000u + game);
+        const GameStats s = play(row.level, deal, 1000u + game, 7000000u + game);
         shots.push_back(s.shots);
         for (std::size_t m = 0; m < s.cpu.size(); ++m)
             if (s.cpu[m] > kRecheck) slow.push_back({s.cpu[m], game, static_cast<int>(m)});
-        if (out) std::fprintf(out, "%d %u %d\n", static_cast<int>(row.level), game, s.shots);
+        if (out)
+            std::fprintf(out, "%d %d %u %d\n", static_cast<int>(deal), static_cast<int>(row.level),
+                         game, s.shots);
         cpu.insert(cpu.end(), s.cpu.begin(), s.cpu.end());
         wall.insert(wall.end(), s.wall.begin(), s.wall.end());
     }
@@ -179,8 +218,8 @@ void measure(LevelRow& row, int games, int first, std::FILE* out) {
     for (const Move& m : slow) {
         double least = m.cpu;
         for (int i = 0; i < 7; ++i)
-            least = std::min(least,
-                             play(row.level, 1000u + m.game, 7000000u + m.game, m.move).cpu.back());
+            least = std::min(
+                least, play(row.level, deal, 1000u + m.game, 7000000u + m.game, m.move).cpu.back());
         ++row.rechecked;
         if (least * 1e3 <= row.own_max_ms) continue;
         row.own_max_ms = least * 1e3;
@@ -199,40 +238,183 @@ std::string padded(const char* text, int width) {
     return out;
 }
 
-void print_table(int games, int first, std::FILE* out) {
-    LevelRow rows[] = {
-        {"Легкий", Level::Easy}, {"Сложный", Level::Hard}, {"Супер-сложный", Level::Super}};
-    for (LevelRow& row : rows) measure(row, games, first, out);
-    std::printf(
-        "Флотиса: %d games per level from game %d, the same random fleets for each level%s\n",
-        games, first, g_short_first ? ", dealt shortest first" : "");
+// The hardest level's mean shots may be at most this on each kind of fleet.
+double super_target(Deal deal) {
+    switch (deal) {
+        case Deal::Board:
+            return 54.0;
+        case Deal::Uniform:
+            return 55.9;
+        case Deal::ShortFirst:
+            break;
+    }
+    return 55.9;
+}
+
+void print_table(Deal deal, bool all_levels, int games, int first, std::FILE* out) {
+    std::vector<LevelRow> rows;
+    if (all_levels) rows = {{"Легкий", Level::Easy}, {"Сложный", Level::Hard}};
+    rows.push_back({"Супер-сложный", Level::Super});
+    for (LevelRow& row : rows) measure(row, deal, games, first, out);
+    std::printf("Флотиса: %d games per level from game %d, fleets %s, the same for each level\n",
+                games, first, deal_name(deal));
     std::printf("%-15s %10s %6s %6s %11s %9s %9s %10s %10s\n", "level", "mean shots", "p95",
                 "worst", "cpu us/move", "cpu p99ms", "cpu maxms", "wall p99ms", "wall maxms");
     for (const LevelRow& row : rows)
         std::printf("%s %10.2f %6d %6d %11.2f %9.3f %9.3f %10.3f %10.3f\n",
                     padded(row.name, 15).c_str(), row.mean, row.p95, row.worst, row.us_per_move,
                     row.p99_ms, row.slowest_ms, row.wall_p99_ms, row.wall_slowest_ms);
-    const double hard_vs_easy = rows[1].mean / rows[0].mean;
-    const double super_vs_hard = rows[2].mean / rows[1].mean;
-    std::printf("Сложный / Легкий        = %.3f (target <= 0.85): %s\n", hard_vs_easy,
-                hard_vs_easy <= 0.85 ? "met" : "MISSED");
-    std::printf("Супер-сложный / Сложный = %.3f (target <= 0.95): %s\n", super_vs_hard,
-                super_vs_hard <= 0.95 ? "met" : "MISSED");
-    std::printf("Супер-сложный mean      = %.2f (target < 55): %s\n", rows[2].mean,
-                rows[2].mean < 55 ? "met" : "MISSED");
-    const LevelRow& super = rows[2];
-    const double own_bound = std::max(kRecheck * 1e3, super.own_max_ms);
-    std::printf("Супер-сложный slowest move = %.3f ms of processor time, %.3f ms wall clock\n",
-                super.slowest_ms, super.wall_slowest_ms);
-    std::printf("  moves over %.1f ms of processor time played again 7 times each: %d",
-                kRecheck * 1e3, super.rechecked);
+    const LevelRow& super = rows.back();
+    if (all_levels) {
+        const double hard_vs_easy = rows[1].mean / rows[0].mean;
+        const double super_vs_hard = super.mean / rows[1].mean;
+        std::printf("Сложный / Легкий        = %.3f (target <= 0.85): %s\n", hard_vs_easy,
+                    hard_vs_easy <= 0.85 ? "met" : "MISSED");
+        std::printf("Супер-сложный / Сложный = %.3f (target <= 0.95): %s\n", super_vs_hard,
+                    super_vs_hard <= 0.95 ? "met" : "MISSED");
+    }
+    const double target = super_target(deal);
+    std::printf("Супер-сложный mean      = %.2f (target <= %.1f): %s\n", super.mean, target,
+                super.mean <= target ? "met" : "MISSED");
+    std::printf(
+        "Супер-сложный slowest move = %.3f ms wall clock (target < 5 ms): %s; p99 %.3f ms "
+        "(target < 50 ms): %s\n",
+        super.wall_slowest_ms, super.wall_slowest_ms < 5 ? "met" : "MISSED", super.wall_p99_ms,
+        super.wall_p99_ms < 50 ? "met" : "MISSED");
+    std::printf(
+        "  and %.3f ms of processor time; moves over %.1f ms of it played again 7 times "
+        "each: %d",
+        super.slowest_ms, kRecheck * 1e3, super.rechecked);
     if (super.rechecked > 0)
         std::printf(", their own work at most %.3f ms (game %u, shot %d)", super.own_max_ms,
                     super.own_game, super.own_move + 1);
     if (super.unchecked > 0) std::printf(", %d more not played again", super.unchecked);
-    std::printf("\nСупер-сложный own work of any move <= %.3f ms (target < 5 ms): %s\n\n",
-                own_bound, super.unchecked == 0 && own_bound < 5 ? "met" : "MISSED");
+    std::printf("\n");
+    if (deal == Deal::Uniform && g_layouts > 0) {
+        const double per_fleet = double(g_layouts) / g_uniform_fleets;
+        std::printf(
+            "  legal fleets on the field, by the uniform deal: %.3g (%.1f layouts a fleet)\n",
+            g_uniform.bound() / per_fleet / 288, per_fleet);
+    }
+    std::printf("\n");
     std::fflush(stdout);
+}
+
+// Simulated players with habits, each laying ships longest first: most
+// ships along the field's edges; most in its left half; or as the game's own
+// random placement does.
+enum class Habit { Edges, LeftHalf, Dealt };
+
+const char* habit_name(Habit habit) {
+    switch (habit) {
+        case Habit::Edges:
+            return "ships along the edges";
+        case Habit::LeftHalf:
+            return "ships in the left half";
+        case Habit::Dealt:
+            break;
+    }
+    return "the game's own deal";
+}
+
+bool to_habit(Habit habit, const flotisa::Ship& ship) {
+    using flotisa::kSize;
+    for (int c : ship.cells()) {
+        const int r = flotisa::row_of(c);
+        const int k = flotisa::col_of(c);
+        if (habit == Habit::LeftHalf ? k >= kSize / 2
+                                     : r != 0 && r != kSize - 1 && k != 0 && k != kSize - 1)
+            return false;
+    }
+    return true;
+}
+
+// Each ship goes where the habit wants it five times in six, if it can.
+void deal_habit(Habit habit, flotisa::Board& board, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    if (habit == Habit::Dealt) {
+        board.place_randomly(rng);
+        return;
+    }
+    for (;;) {
+        board.clear();
+        bool stuck = false;
+        while (!board.complete() && !stuck) {
+            const int length = board.next_length();
+            std::vector<flotisa::Ship> all;
+            std::vector<flotisa::Ship> liked;
+            for (int across = 0; across <= 1; ++across)
+                for (int c = 0; c < flotisa::kCells; ++c) {
+                    if (length == 1 && across == 0) continue;
+                    const flotisa::Ship ship{flotisa::row_of(c), flotisa::col_of(c), length,
+                                             across == 1};
+                    if (board.check(ship) != flotisa::PlaceError::None) continue;
+                    all.push_back(ship);
+                    if (to_habit(habit, ship)) liked.push_back(ship);
+                }
+            const bool keep = !liked.empty() && rng() % 6 != 0;
+            const std::vector<flotisa::Ship>& from = keep ? liked : all;
+            if (from.empty()) {
+                stuck = true;
+                break;
+            }
+            board.place(from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)]);
+        }
+        if (!stuck) return;
+    }
+}
+
+int shots_against(flotisa::Board board, std::uint32_t seed, const flotisa::Habits* habits) {
+    auto shooter = flotisa::make_shooter(Level::Super, seed, habits);
+    int shots = 0;
+    while (!board.all_sunk()) {
+        const int cell = shooter->next_shot();
+        shooter->observe(cell, board.fire(cell)->answer);
+        ++shots;
+    }
+    return shots;
+}
+
+// For each habit and each number of games remembered, `games` games on
+// fresh fleets of that player, each remembered fleet fresh too: the hardest
+// level with the memory, and without it on the same fleets with the same
+// seeds.
+void print_habits(int games, int first) {
+    std::printf(
+        "Флотиса: the hardest level against players with habits, %d games a row from "
+        "game %d, with its memory of the games before and without, on the same fleets\n",
+        games, first);
+    std::printf("%-24s %6s %12s %12s %16s\n", "player", "games", "with memory", "no memory",
+                "difference ±2se");
+    for (Habit habit : {Habit::Edges, Habit::LeftHalf, Habit::Dealt}) {
+        for (int known : {0, 5, 20, 50}) {
+            double with = 0, without = 0, diff = 0, diff2 = 0;
+            for (int g = first; g < first + games; ++g) {
+                const std::uint32_t base = 50000000u + 1000u * static_cast<std::uint32_t>(g);
+                flotisa::Habits habits;
+                flotisa::Board board;
+                for (int i = 0; i < known; ++i) {
+                    deal_habit(habit, board, base + 1u + static_cast<std::uint32_t>(i));
+                    habits.add(board.ships());
+                }
+                deal_habit(habit, board, base);
+                const int a = shots_against(board, base + 999u, &habits);
+                const int b = shots_against(board, base + 999u, nullptr);
+                with += a;
+                without += b;
+                diff += a - b;
+                diff2 += double(a - b) * (a - b);
+            }
+            const double n = games;
+            const double mean = diff / n;
+            const double se = std::sqrt(std::max(0.0, diff2 / n - mean * mean) / n);
+            std::printf("%s %6d %12.2f %12.2f %+9.2f ±%.2f\n",
+                        padded(habit_name(habit), 24).c_str(), known, with / n, without / n, mean,
+                        2 * se);
+            std::fflush(stdout);
+        }
+    }
+    std::printf("\n");
 }
 
 // Whole games of one level against fleets drawn beforehand, so that only
@@ -269,20 +451,33 @@ int main(int argc, char** argv) {
     int games = 10000;
     int first = 0;
     std::FILE* shots = nullptr;
+    std::vector<Deal> deals{Deal::Board, Deal::Uniform};
+    bool all_levels = true;
+    int habit_games = 0;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--games=", 8) == 0)
+        if (std::strncmp(argv[i], "--games=", 8) == 0) {
             games = std::max(1, std::atoi(argv[i] + 8));
-        else if (std::strncmp(argv[i], "--first=", 8) == 0)
+        } else if (std::strncmp(argv[i], "--first=", 8) == 0) {
             first = std::max(0, std::atoi(argv[i] + 8));
-        else if (std::strcmp(argv[i], "--deal=short-first") == 0)
-            g_short_first = true;
-        else if (std::strncmp(argv[i], "--shots=", 8) == 0 && !shots)
+        } else if (std::strncmp(argv[i], "--deal=", 7) == 0) {
+            deals.clear();
+            const std::string list = argv[i] + 7;
+            if (list.find("game") != std::string::npos) deals.push_back(Deal::Board);
+            if (list.find("uniform") != std::string::npos) deals.push_back(Deal::Uniform);
+            if (list.find("short-first") != std::string::npos) deals.push_back(Deal::ShortFirst);
+        } else if (std::strncmp(argv[i], "--habits=", 9) == 0) {
+            habit_games = std::max(0, std::atoi(argv[i] + 9));
+        } else if (std::strcmp(argv[i], "--super-only") == 0) {
+            all_levels = false;
+        } else if (std::strncmp(argv[i], "--shots=", 8) == 0 && !shots) {
             shots = std::fopen(argv[i] + 8, "w");
-        else
+        } else {
             rest.push_back(argv[i]);
+        }
     }
-    print_table(games, first, shots);
+    for (Deal deal : deals) print_table(deal, all_levels, games, first, shots);
+    if (habit_games > 0) print_habits(habit_games, first);
     if (shots) std::fclose(shots);
     int rest_count = static_cast<int>(rest.size());
     benchmark::Initialize(&rest_count, rest.data());

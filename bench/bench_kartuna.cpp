@@ -1,7 +1,8 @@
 // The card game measured: 100,000 rounds with the fixed strategy "take
 // while under 17", the player's share of wins, losses and draws, set beside
-// what the card values predict when worked out exactly; then the engine's
-// speed per round.
+// what the card values predict when worked out exactly; then the same for
+// each total the player could stand at, to find the best such strategy (the
+// rules window names it); then the engine's speed per round.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -25,9 +26,9 @@ struct Shares {
     double win = 0, loss = 0, draw = 0;
 };
 
-void play_round(KartunaGame& game) {
+void play_round(KartunaGame& game, int stands = kStrategyStands) {
     game.deal();
-    while (game.player_turn() && game.player_total() < kStrategyStands) game.hit();
+    while (game.player_turn() && game.player_total() < stands) game.hit();
     if (game.player_turn()) game.stand();
 }
 
@@ -38,11 +39,11 @@ Shares shares_of(const kartuna::Score& s) {
 
 // Rounds from one deck as the window plays them: the deck runs down and is
 // replaced when low.
-kartuna::Score simulate_as_played(std::uint32_t seed, int rounds) {
+kartuna::Score simulate_as_played(std::uint32_t seed, int rounds, int stands = kStrategyStands) {
     KartunaGame game{Deck(kartuna::seeded_source(seed))};
     kartuna::Score score;
     for (int i = 0; i < rounds; ++i) {
-        play_round(game);
+        play_round(game, stands);
         score.add(game.outcome());
     }
     return score;
@@ -67,7 +68,8 @@ kartuna::Score simulate_fresh_decks(std::uint32_t seed, int rounds) {
 // With `replace` each card is put back: the endless-deck figure.
 class ExactRounds {
 public:
-    explicit ExactRounds(bool replace) : replace_(replace) {
+    explicit ExactRounds(bool replace, int stands = kStrategyStands)
+        : replace_(replace), stands_(stands) {
         for (const kartuna::Card& card : kartuna::ordered_deck())
             ++counts_[static_cast<std::size_t>(kartuna::card_value(card.rank) - 2)];
     }
@@ -82,7 +84,7 @@ private:
         // Stages 0-3 deal, 4 is the player's turn, 5 the dealer's.
         if (stage == 4) {
             if (player > 21) return {0, 1, 0};
-            if (player >= kStrategyStands) stage = 5;
+            if (player >= stands_) stage = 5;
         }
         if (stage == 5 && dealer >= 17) {
             if (dealer > 21 || player > dealer) return {1, 0, 0};
@@ -122,6 +124,7 @@ private:
     }
 
     bool replace_;
+    int stands_;
     Counts counts_{};
     std::unordered_map<std::uint64_t, Shares> memo_;
 };
@@ -157,6 +160,31 @@ void report() {
                 sigmas(played.draw, exact.draw, kRounds));
     const double sum = exact.win + exact.loss + exact.draw;
     std::printf("  exact shares add up to %.12f\n\n", sum);
+
+    // The simple strategies: take while under N. What a round loses is the
+    // share of losses less the share of wins (a draw returns the stake).
+    std::printf("Картуна, taking while under N, %d rounds each as played, and exact:\n", kRounds);
+    std::printf("  %4s %8s %8s %8s %16s %16s\n", "N", "wins", "losses", "draws", "lost/round meas.",
+                "lost/round exact");
+    int best = 0;
+    double best_loss = 2;
+    for (int stands = 12; stands <= 21; ++stands) {
+        const Shares m = shares_of(simulate_as_played(20261221 + stands, kRounds, stands));
+        const Shares e = ExactRounds(false, stands).solve();
+        const double lost = m.loss - m.win;
+        // Two standard errors of the difference of two shares of one sample.
+        const double error = 2 * std::sqrt((m.win + m.loss - lost * lost) / kRounds);
+        std::printf("  %4d %7.3f%% %7.3f%% %7.3f%% %9.2f%% ±%.2f %15.2f%%\n", stands, 100 * m.win,
+                    100 * m.loss, 100 * m.draw, 100 * lost, 100 * error, 100 * (e.loss - e.win));
+        if (e.loss - e.win < best_loss) {
+            best_loss = e.loss - e.win;
+            best = stands;
+        }
+    }
+    std::printf(
+        "  best simple strategy, worked out exactly: take while under %d (loses %.2f%% "
+        "a round)\n\n",
+        best, 100 * best_loss);
     std::fflush(stdout);
 }
 

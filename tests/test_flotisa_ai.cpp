@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <numeric>
 #include <set>
 
@@ -12,6 +13,7 @@
 #include "engine/grid.h"
 #include "engine/shooter.h"
 #include "engine/shot_map.h"
+#include "engine/uniform_deal.h"
 
 using namespace flotisa;
 
@@ -486,6 +488,71 @@ private slots:
             seen.insert(key(drawn));
         }
         QCOMPARE(seen.size(), known.size());
+    }
+
+    // The bench's uniform deal over small positions counted by brute force:
+    // every fleet it deals is a legal one, and each comes out as often as
+    // any other (a chi-square test over the fleets), where laying ships one
+    // by one alone would favour some.
+    void uniform_deal_matches_the_exact_count_data() {
+        QTest::addColumn<QString>("sunk");
+        QTest::addColumn<QString>("open");
+        // A two and a one: laid one by one, the two in the middle of the
+        // strip of four comes out one time in three, not one in five.
+        QTest::newRow("a two and a one")
+            << "А1+ Б1+ В1+ Г1! Е1+ Ж1+ З1! А3+ Б3+ В3! Д3+ Е3! И3+ К3! А5! В5! Д5!"
+            << "А8 Б8 В8 Г8 К10";
+        // Two twos and two ones in the last two rows: more ships than the
+        // bound tries in every place.
+        QTest::newRow("four ships in two rows")
+            << "А1+ Б1+ В1+ Г1! Е1+ Ж1+ З1! А3+ Б3+ В3! Д3+ Е3! А5! В5!"
+            << "А9 Б9 В9 Г9 Д9 Е9 Ж9 З9 И9 К9 А10 Б10 В10 Г10 Д10 Е10 Ж10 З10 И10 К10";
+    }
+    void uniform_deal_matches_the_exact_count() {
+        QFETCH(QString, sunk);
+        QFETCH(QString, open);
+        auto shooter = make_shooter(Level::Easy, 1);
+        leave_open(*shooter, sunk, open);
+        const ShotMap& map = shooter->map();
+        std::map<std::vector<int>, int> dealt;  // each fleet's cells, and how often it came
+        auto key = [](const std::vector<Ship>& ships) {
+            std::vector<int> k;
+            for (const Ship& s : ships)
+                for (int c : s.cells()) k.push_back(c);
+            std::sort(k.begin(), k.end());
+            return k;
+        };
+        for (const std::vector<Ship>& afloat : arrangements(map)) dealt[key(afloat)] = 0;
+        QVERIFY(dealt.size() >= 5);
+
+        grid::Bits allowed = 0;
+        for (int c : cells(open)) allowed |= grid::one(grid::bit_of(c));
+        std::vector<int> lengths;
+        for (int length = kLongest; length >= 1; --length)
+            for (int i = 0; i < map.left(length); ++i) lengths.push_back(length);
+        const UniformDeal deal(allowed, lengths);
+        QVERIFY(deal.possible());
+        std::mt19937 rng(11);
+        const int n = 40000;
+        for (int i = 0; i < n; ++i) {
+            const std::vector<Ship> fleet = deal.deal(rng);
+            Board board;
+            for (const Ship& s : sunk_ships(map)) QCOMPARE(board.place(s), PlaceError::None);
+            for (const Ship& s : fleet) QCOMPARE(board.place(s), PlaceError::None);
+            QVERIFY(board.complete());
+            const auto found = dealt.find(key(fleet));
+            QVERIFY(found != dealt.end());
+            ++found->second;
+        }
+        const double expected = double(n) / dealt.size();
+        double chi2 = 0;
+        for (const auto& [fleet, count] : dealt)
+            chi2 += (count - expected) * (count - expected) / expected;
+        // Six standard deviations above the mean of the statistic.
+        const double df = dealt.size() - 1.0;
+        QVERIFY2(
+            chi2 < df + 6 * std::sqrt(2 * df),
+            qPrintable(QStringLiteral("chi-square %1 over %2 fleets").arg(chi2).arg(dealt.size())));
     }
 
     void sampler_in_a_decided_position() {

@@ -149,6 +149,50 @@ private slots:
         QVERIFY(start->isEnabled());
     }
 
+    // Both fields keep their place on screen while the texts around them
+    // change: the ships left to place, the rotate button, the status line.
+    // The list of ships left breaks only between its items.
+    void fields_stay_put_while_texts_change() {
+        FlotisaWindow window(8);
+        window.set_computer_delay(0);
+        window.resize(900, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto where = [&](const char* name) {
+            QWidget* f = field(&window, name);
+            return QRect(f->mapTo(&window, QPoint(0, 0)), f->size());
+        };
+        const QRect own = where("own_field");
+        const QRect enemy = where("enemy_field");
+        auto* placement = window.findChild<QLabel*>(QStringLiteral("placement"));
+        auto check = [&](const char* after) {
+            QApplication::processEvents();
+            QCOMPARE(where("own_field"), own);
+            QVERIFY2(where("enemy_field") == enemy, after);
+            const QString text = placement->text();
+            if (text.startsWith(QStringLiteral("Осталось: ")))
+                for (const QString& item : text.mid(10).split(QStringLiteral(", ")))
+                    QVERIFY2(!item.contains(QLatin1Char(' ')), qPrintable(text));
+        };
+        // A fleet laid by hand down the left, one ship a click, turned
+        // before the second: the list of ships left runs from all ten to none.
+        const char* starts[] = {"А1", "А3", "В3", "Д3", "Ж1", "Ж4", "И1", "И4", "И6", "И8"};
+        for (int i = 0; i < 10; ++i) {
+            if (i == 1) click(button(&window, "rotate"));
+            click(cell(&window, "own_field", QString::fromUtf8(starts[i])));
+            check(starts[i]);
+        }
+        QVERIFY2(window.game().own().complete(), qPrintable(status(&window)));
+        click(button(&window, "start_game"));
+        check("start");
+        for (const char* shot : {"А1", "Д5", "К10"}) {
+            QTRY_VERIFY(window.game().phase() != Phase::ComputerTurn);
+            if (window.game().phase() != Phase::PlayerTurn) break;
+            click(cell(&window, "enemy_field", QString::fromUtf8(shot)));
+            check(shot);
+        }
+    }
+
     void shots_sinking_and_winning() {
         FlotisaWindow window(3);
         window.set_computer_delay(0);

@@ -5,10 +5,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPluginLoader>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "card_widget.h"
@@ -112,6 +114,7 @@ private slots:
     void outcomes_data();
     void outcomes();
     void score_kept_between_windows();
+    void score_reset_asks_first();
     void broken_score_file_starts_again();
     void reopening();
     void rules();
@@ -166,7 +169,7 @@ void TestKartunaWindow::round_played_by_clicks() {
     QVERIFY(!button(&window, QStringLiteral("ЕЩЁ"))->isEnabled());
     QVERIFY(!button(&window, QStringLiteral("ХВАТИТ"))->isEnabled());
     QVERIFY(button(&window, QStringLiteral("🔄 Новая раздача"))->isEnabled());
-    QVERIFY(label(&window, "score_label").startsWith(QStringLiteral("📊 Счет побед")));
+    QVERIFY(label(&window, "score_label").startsWith(QStringLiteral("📊 Счёт: 🏆 1")));
     QCOMPARE(window.score(), (Score{1, 0, 0}));
     QCOMPARE(score_on_disk(score_path_).value(QLatin1String("wins")).toInt(), 1);
 
@@ -230,11 +233,43 @@ void TestKartunaWindow::score_kept_between_windows() {
     window.show();
     QCOMPARE(window.score(), (Score{0, 0, 1}));
     QCOMPARE(label(&window, "score_label"),
-             QStringLiteral("📊 Счет побед:  🏆 0   😞 0   🤝 1"));
+             QStringLiteral("📊 Счёт: 🏆 0   😞 0   🤝 1"));
     click(&window, QStringLiteral("ЕЩЁ"));
     QCOMPARE(label(&window, "score_label"),
-             QStringLiteral("📊 Счет побед:  🏆 0   😞 1   🤝 1"));
+             QStringLiteral("📊 Счёт: 🏆 0   😞 1   🤝 1"));
     QCOMPARE(ScoreFile(score_path_).load(), (Score{0, 1, 1}));
+}
+
+// The question is answered by whoever clicks first: No keeps the score,
+// Yes sets it and its file to nothing.
+void TestKartunaWindow::score_reset_asks_first() {
+    QVERIFY(ScoreFile(score_path_).save(Score{3, 2, 1}));
+    KartunaWindow window(game_of("10 10 9 9"), score_path_);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        QString asked;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            asked = box->windowTitle() + QLatin1Char('|') + box->text();
+            box->button(answer)->click();
+        });
+        click(&window, QStringLiteral("↺ Сбросить счёт"));
+        QVERIFY2(asked.startsWith(QStringLiteral("Подтверждение|Сбросить счёт?")),
+                 qPrintable(asked));
+        const Score expected = answer == QMessageBox::Yes ? Score() : Score{3, 2, 1};
+        QCOMPARE(window.score(), expected);
+        QCOMPARE(ScoreFile(score_path_).load(), expected);
+        QCOMPARE(label(&window, "score_label"),
+                 QStringLiteral("📊 Счёт: 🏆 %1   😞 %2   🤝 %3")
+                     .arg(expected.wins)
+                     .arg(expected.losses)
+                     .arg(expected.draws));
+    }
+    // The round goes on and counts from nothing.
+    click(&window, QStringLiteral("ХВАТИТ"));
+    QCOMPARE(ScoreFile(score_path_).load(), (Score{0, 0, 1}));
 }
 
 void TestKartunaWindow::broken_score_file_starts_again() {
@@ -322,7 +357,12 @@ void TestKartunaWindow::plugin_as_the_shell_loads_it() {
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->windowTitle(), QStringLiteral("🎲 Картуна"));
     QCOMPARE(hand(window, "player_hand").size(), 2);
-    QCOMPARE(hand(window, "dealer_hand").size(), 2);
+    // The deck is random: a natural 21 ends the turn at once and the dealer
+    // may draw.
+    if (label(window, "outcome_label") == QStringLiteral("👉 Ваш ход"))
+        QCOMPARE(hand(window, "dealer_hand").size(), 2);
+    else
+        QVERIFY(hand(window, "dealer_hand").size() >= 2);
 
     // A second run brings the same window forward, with the same round.
     const QString dealt = label(window, "player_total");

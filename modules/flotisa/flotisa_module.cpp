@@ -2,6 +2,7 @@
 
 #include <tronvel/known_names.h>
 
+#include <QVariant>
 #include <random>
 
 #include "ui/flotisa_window.h"
@@ -13,5 +14,7 @@ FlotisaModule::FlotisaModule(QObject* host)
                     QStringLiteral("games")}) {}
 
 QWidget* FlotisaModule::create_window() {
-    return new FlotisaWindow(std::random_device{}());
+    // Looked up now, not in the constructor: the host may set it later.
+    const QString root = host() ? host()->property("script_dir").toString() : QString();
+    return new FlotisaWindow(std::random_device{}(), FleetMemory::path_in(root));
 }

@@ -27,6 +27,8 @@ public slots:
     void new_round();
     void hit();
     void stand();
+    // Asks first; the score starts again from nothing, also in its file.
+    void reset_score();
 
 protected:
     // A round is dealt whenever the window opens with no round in play.
@@ -54,6 +56,7 @@ private:
     QPushButton* stand_button_ = nullptr;
     QPushButton* deal_button_ = nullptr;
     QPushButton* rules_button_ = nullptr;
+    QPushButton* reset_button_ = nullptr;
     QLabel* rules_panel_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/fleet_sampler.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace flotisa {
 
@@ -31,6 +32,14 @@ const Places& place_table() {
     }();
     return table;
 }
+
+// The blend's share for a fleet as likely as any other, beside what dealt()
+// gives it: `dealt` is the chance of one of the 1!·2!·3!·4! = 288 orders its
+// ships can be dealt in, and the field holds about 1.89e15 legal fleets (the
+// bench's uniform deal estimates it), so that the two halves of the prior
+// weigh alike.
+constexpr double kAllFleets = 1.89e15;
+constexpr double kAlike = 1 / (288 * kAllFleets);
 
 // Places of a ship of `length` inside `allowed`, both ways.
 int place_count(Bits allowed, int length) {
@@ -69,7 +78,8 @@ void FleetSampler::prepare() {
     place_table();
 }
 
-FleetSampler::FleetSampler(const ShotMap& map, Prior prior) : prior_(prior) {
+FleetSampler::FleetSampler(const ShotMap& map, Prior prior, const Tilt* tilt)
+    : prior_(prior), tilt_(tilt) {
     Bits water = 0;  // shot water and sunk ships: no ship afloat lies there
     Bits hits = 0;
     Bits sunk = 0;
@@ -203,6 +213,16 @@ int FleetSampler::lay(Dice& dice, Laid* out, double& weight, long& work) const {
             work += kFleetShips;
             weight = ways / orders * dealt(dice, out, n);
             break;
+        case Prior::Blend:
+            work += kFleetShips;
+            weight = ways / orders * (dealt(dice, out, n) + kAlike);
+            break;
+    }
+    if (tilt_) {
+        double log = 0;
+        for (int i = 0; i < n; ++i)
+            for (Bits b = out[i].body; b; b &= b - 1) log += (*tilt_)[grid::lowest(b)];
+        weight *= std::exp(log);
     }
     return n;
 }

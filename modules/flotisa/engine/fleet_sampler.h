@@ -34,6 +34,7 @@ public:
         Drawn,    // none: fleets as this sampler lays them
         Uniform,  // every fleet that agrees with the answers alike
         Dealt,    // as likely as a random fleet of the board deals it
+        Blend,    // as likely as either, half the prior each
     };
 
     // Every placement on an empty field, by length.
@@ -41,7 +42,14 @@ public:
     // Builds the tables behind the samplers now, not in the middle of a move.
     static void prepare();
 
-    explicit FleetSampler(const ShotMap& map, Prior prior = Prior::Dealt);
+    // A factor for fleets by where they put ships: the log of each cell's,
+    // by bit (see grid.h).
+    using Tilt = std::array<double, 128>;
+
+    // With `tilt` given, each fleet's weight is multiplied by the factors of
+    // the cells its ships afloat cover.
+    explicit FleetSampler(const ShotMap& map, Prior prior = Prior::Dealt,
+                          const Tilt* tilt = nullptr);
 
     // False when no fleet can agree with the answers at all.
     bool possible() const { return possible_; }
@@ -99,6 +107,7 @@ private:
     std::array<int, kLongest + 1> left_{};
     grid::Bits open_ = 0;
     Prior prior_;
+    const Tilt* tilt_;
     bool possible_ = true;
 };
 

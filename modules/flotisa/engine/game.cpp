@@ -29,7 +29,7 @@ bool Game::place_own_randomly() {
 bool Game::start() {
     if (phase_ != Phase::Placement || !own_.complete()) return false;
     enemy_.place_randomly(rng_);
-    shooter_ = make_shooter(level_, static_cast<std::uint32_t>(rng_()));
+    shooter_ = make_shooter(level_, static_cast<std::uint32_t>(rng_()), &habits_);
     player_shots_ = 0;
     computer_shots_ = 0;
     phase_ = Phase::PlayerTurn;
@@ -41,10 +41,12 @@ std::optional<ShotResult> Game::player_fire(int cell) {
     std::optional<ShotResult> result = enemy_.fire(cell);
     if (!result) return result;
     ++player_shots_;
-    if (enemy_.all_sunk())
+    if (enemy_.all_sunk()) {
         phase_ = Phase::Won;
-    else if (result->answer == Answer::Miss)
+        habits_.add(own_.ships());
+    } else if (result->answer == Answer::Miss) {
         phase_ = Phase::ComputerTurn;
+    }
     return result;
 }
 
@@ -60,10 +62,12 @@ std::optional<ShotResult> Game::computer_fire() {
     }
     ++computer_shots_;
     shooter_->observe(cell, result->answer);
-    if (own_.all_sunk())
+    if (own_.all_sunk()) {
         phase_ = Phase::Lost;
-    else if (result->answer == Answer::Miss)
+        habits_.add(own_.ships());
+    } else if (result->answer == Answer::Miss) {
         phase_ = Phase::PlayerTurn;
+    }
     return result;
 }
 

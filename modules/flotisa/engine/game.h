@@ -6,8 +6,10 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <utility>
 
 #include "engine/board.h"
+#include "engine/habits.h"
 #include "engine/shooter.h"
 
 namespace flotisa {
@@ -38,6 +40,11 @@ public:
     // Back to placing, both fields empty.
     void new_game();
 
+    // Where the player's ships stood in the games played to the end; the
+    // hardest level weighs its guesses by them.
+    const Habits& habits() const { return habits_; }
+    void set_habits(Habits habits) { habits_ = std::move(habits); }
+
     int player_shots() const { return player_shots_; }
     int computer_shots() const { return computer_shots_; }
 
@@ -48,6 +55,7 @@ private:
     Board own_;
     Board enemy_;
     std::unique_ptr<Shooter> shooter_;
+    Habits habits_;
     int player_shots_ = 0;
     int computer_shots_ = 0;
 };

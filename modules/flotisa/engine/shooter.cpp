@@ -17,7 +17,7 @@ int Shooter::pick(const std::vector<int>& cells) {
     return cells[index(rng_)];
 }
 
-std::unique_ptr<Shooter> make_shooter(Level level, std::uint32_t seed) {
+std::unique_ptr<Shooter> make_shooter(Level level, std::uint32_t seed, const Habits* habits) {
     switch (level) {
         case Level::Easy:
             return std::make_unique<EasyShooter>(seed);
@@ -26,7 +26,7 @@ std::unique_ptr<Shooter> make_shooter(Level level, std::uint32_t seed) {
         case Level::Super:
             break;
     }
-    return std::make_unique<SuperShooter>(seed);
+    return std::make_unique<SuperShooter>(seed, habits);
 }
 
 }  // namespace flotisa

@@ -33,6 +33,9 @@ protected:
     std::mt19937 rng_;
 };
 
-std::unique_ptr<Shooter> make_shooter(Level level, std::uint32_t seed);
+class Habits;
+// `habits`, when given, is what the hardest level knows of the player.
+std::unique_ptr<Shooter> make_shooter(Level level, std::uint32_t seed,
+                                      const Habits* habits = nullptr);
 
 }  // namespace flotisa

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/fleet_sampler.h"
+#include "engine/grid.h"
 
 namespace flotisa {
 
@@ -18,8 +18,12 @@ constexpr long kWork = 20000;
 
 }  // namespace
 
-SuperShooter::SuperShooter(std::uint32_t seed) : Shooter(seed) {
+SuperShooter::SuperShooter(std::uint32_t seed, const Habits* habits) : Shooter(seed) {
     FleetSampler::prepare();
+    if (!habits || Habits::trust(habits->games()) <= 0) return;
+    const std::array<double, kCells> tilt = habits->tilt();
+    for (int c = 0; c < kCells; ++c) tilt_[grid::bit_of(c)] = tilt[c];
+    tilted_ = true;
 }
 
 std::array<double, kCells> SuperShooter::heat(const std::vector<int>& hits) const {
@@ -82,7 +86,8 @@ int SuperShooter::choose() {
         if (c < kSize - 1) candidates.push_back(cell_at(r, c + 1));
     }
     const std::array<double, kCells> fleets =
-        FleetSampler(map_, FleetSampler::Prior::Dealt).heat(rng_, kDraws, kWork);
+        FleetSampler(map_, FleetSampler::Prior::Blend, tilted_ ? &tilt_ : nullptr)
+            .heat(rng_, kDraws, kWork);
     // Where no drawn fleet fits, the single ships' own placements decide.
     if (!candidates.empty()) {
         int target = hottest(fleets, candidates);

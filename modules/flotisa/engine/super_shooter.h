@@ -2,21 +2,26 @@
 // agree with the answers and the no-touch rule put a ship most often, both
 // when hunting and when finishing a hit ship, so that a hit ship's ways on
 // are weighed against where the rest of the fleet can still lie. The fleets
-// are weighed as likely as the random placement deals them: a fleet laid by
-// hand has no better-known odds. A hit ship is finished before hunting
+// are weighed half as likely as the random placement deals them, half all
+// alike: a fleet laid by hand follows neither, and the answers of a game
+// shift the weight toward the half that foretold them. What it remembers of
+// the player's own fleets tilts the weights further. A hit ship is finished before hunting
 // goes on, a line of hits followed at its ends: the water marked around a
 // sunk ship is worth more than a likelier shot elsewhere.
 #pragma once
 
 #include <array>
 
+#include "engine/fleet_sampler.h"
+#include "engine/habits.h"
 #include "engine/shooter.h"
 
 namespace flotisa {
 
 class SuperShooter : public Shooter {
 public:
-    explicit SuperShooter(std::uint32_t seed);
+    // With `habits`, fleets are weighed by where the player has put ships.
+    explicit SuperShooter(std::uint32_t seed, const Habits* habits = nullptr);
 
     // Placements through each open cell, weighted by the ships of that
     // length still afloat; only those through all of `hits` when given.
@@ -27,6 +32,9 @@ protected:
 
 private:
     int hottest(const std::array<double, kCells>& heat, const std::vector<int>& among);
+
+    FleetSampler::Tilt tilt_{};
+    bool tilted_ = false;
 };
 
 }  // namespace flotisa

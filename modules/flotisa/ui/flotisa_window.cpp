@@ -12,6 +12,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/field_widget.h"
 
@@ -48,6 +49,8 @@ const char* const kRules = R"(
 <tr><td>🟡 Сложный</td><td>Ищет вокруг попаданий</td></tr>
 <tr><td>🔴 Супер-сложный</td><td>Анализирует направление, использует тепловую карту</td></tr>
 </table>
+<p>🔴 Супер-сложный учится: он запоминает, где стояли ваши корабли в доигранных партиях,
+и чем больше партий сыграно, тем больше полагается на ваши привычки.</p>
 <h4>🎨 ОБОЗНАЧЕНИЯ:</h4>
 <ul>
 <li><span style="color: #2C3E50;">🟦</span> Свой корабль</li>
@@ -98,7 +101,9 @@ QLabel* caption(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-FlotisaWindow::FlotisaWindow(std::uint32_t seed, QWidget* parent) : QWidget(parent), game_(seed) {
+FlotisaWindow::FlotisaWindow(std::uint32_t seed, const QString& memory_path, QWidget* parent)
+    : QWidget(parent), game_(seed), memory_(memory_path) {
+    game_.set_habits(memory_.load());
     setWindowTitle(QString::fromUtf8(tronvel::names::flotisa));
     setObjectName(QStringLiteral("flotisa_window"));
 
@@ -140,6 +145,11 @@ FlotisaWindow::FlotisaWindow(std::uint32_t seed, QWidget* parent) : QWidget(pare
     placement_->setObjectName(QStringLiteral("placement"));
     placement_->setWordWrap(true);
     placement_->setStyleSheet(QStringLiteral("color: #666;"));
+    // Its text must not widen the column, nor its lines push what is below:
+    // as wide as the field leaves it, two lines high at all times.
+    placement_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    placement_->setFixedHeight(2 * placement_->fontMetrics().lineSpacing() + 4);
+    placement_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     auto* own_column = new QVBoxLayout;
     own_column->addWidget(caption(QStringLiteral("🚢 Ваш флот"), this));
@@ -149,6 +159,15 @@ FlotisaWindow::FlotisaWindow(std::uint32_t seed, QWidget* parent) : QWidget(pare
     place_row->addWidget(placement_, 1);
     own_column->addLayout(place_row);
     own_column->addStretch(1);
+    // The button's two texts take one width, so that the line beside it
+    // keeps its place when the ship turns.
+    int rotate_width = 0;
+    for (const QString& text :
+         {QStringLiteral("↔ Горизонтально"), QStringLiteral("↕ Вертикально")}) {
+        rotate_button_->setText(text);
+        rotate_width = std::max(rotate_width, rotate_button_->sizeHint().width());
+    }
+    rotate_button_->setFixedWidth(rotate_width);
 
     auto* enemy_column = new QVBoxLayout;
     enemy_column->addWidget(caption(QStringLiteral("🎯 Флот противника"), this));
@@ -167,6 +186,9 @@ FlotisaWindow::FlotisaWindow(std::uint32_t seed, QWidget* parent) : QWidget(pare
     status_->setStyleSheet(QStringLiteral(
         "QLabel { background-color: #e8f0fe; border: 1px solid #1976D2; border-radius: 8px;"
         " padding: 10px; font-size: 14px; color: #1a2a3a; }"));
+    // Room for two lines whatever it says, so that the fields below stay put.
+    status_->ensurePolished();
+    status_->setFixedHeight(2 * status_->fontMetrics().lineSpacing() + 2 * 10 + 2 + 4);
     score_ = new QLabel(this);
     score_->setObjectName(QStringLiteral("score"));
     score_->setStyleSheet(QStringLiteral("color: #666;"));
@@ -235,6 +257,7 @@ void FlotisaWindow::enemy_cell_clicked(int index) {
         case Phase::Won:
             say(QStringLiteral("🏆 Победа! Весь флот противника потоплен за %1.")
                     .arg(shots_text(game_.player_shots())));
+            game_over();
             break;
         case Phase::ComputerTurn:
             say(words + QStringLiteral(". 🤖 Ходит компьютер…"));
@@ -256,6 +279,7 @@ void FlotisaWindow::computer_turn() {
             case Phase::Lost:
                 say(QStringLiteral("💀 Поражение: компьютер потопил весь ваш флот за %1.")
                         .arg(shots_text(game_.computer_shots())));
+                game_over();
                 break;
             case Phase::ComputerTurn:
                 say(words + QStringLiteral(". Компьютер стреляет ещё…"));
@@ -267,6 +291,11 @@ void FlotisaWindow::computer_turn() {
         }
     }
     refresh();
+}
+
+void FlotisaWindow::game_over() {
+    // The game has just taken the player's fleet into its habits.
+    memory_.save(game_.habits());
 }
 
 QString FlotisaWindow::shot_words(const flotisa::ShotResult& result) const {
@@ -358,7 +387,11 @@ void FlotisaWindow::refresh() {
         QStringList left;
         for (int length = flotisa::kLongest; length >= 1; --length) {
             const int n = game_.own().left_to_place(length);
-            if (n > 0) left << QStringLiteral("%1 × %2").arg(QString(length, QChar(0x25A0))).arg(n);
+            // No break inside an item: "■■■ × 2" stays on one line.
+            if (n > 0)
+                left << QStringLiteral("%1\u00A0×\u00A0%2")
+                            .arg(QString(length, QChar(0x25A0)))
+                            .arg(n);
         }
         placement_->setText(left.isEmpty()
                                 ? QStringLiteral("Все корабли на местах.")

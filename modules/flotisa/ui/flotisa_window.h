@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/game.h"
+#include "ui/fleet_memory.h"
 
 class FieldWidget;
 class QComboBox;
@@ -18,7 +19,10 @@ class FlotisaWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FlotisaWindow(std::uint32_t seed, QWidget* parent = nullptr);
+    // `memory_path` empty: the player's fleets are remembered for this run
+    // only.
+    explicit FlotisaWindow(std::uint32_t seed, const QString& memory_path = QString(),
+                           QWidget* parent = nullptr);
 
     const flotisa::Game& game() const { return game_; }
     // The pause before each of the computer's shots, so the player sees
@@ -38,7 +42,10 @@ private:
     void say(const QString& text);
     QString shot_words(const flotisa::ShotResult& result) const;
 
+    void game_over();
+
     flotisa::Game game_;
+    FleetMemory memory_;
     bool horizontal_ = true;
     int computer_delay_ms_ = 450;
 

@@ -1,0 +1,209 @@
+// The naval game's memory of the player: the fleets of finished games kept
+// in a file of their own, and how the hardest level weighs its guesses by
+// them.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "engine/board.h"
+#include "engine/fleet_sampler.h"
+#include "engine/grid.h"
+#include "engine/habits.h"
+#include "engine/shooter.h"
+#include "ui/field_widget.h"
+#include "ui/fleet_memory.h"
+#include "ui/flotisa_window.h"
+
+using namespace flotisa;
+
+namespace {
+
+std::vector<Ship> random_fleet(std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    Board board;
+    board.place_randomly(rng);
+    return board.ships();
+}
+
+// The whole fleet laid around the field's border.
+std::vector<Ship> border_fleet() {
+    return {{0, 0, 4, true}, {0, 5, 3, true}, {2, 9, 3, false}, {9, 0, 2, true}, {9, 3, 2, true},
+            {9, 6, 2, true}, {3, 0, 1, true}, {5, 0, 1, true},  {7, 0, 1, true}, {6, 9, 1, true}};
+}
+
+bool on_border(int c) {
+    return row_of(c) == 0 || row_of(c) == kSize - 1 || col_of(c) == 0 || col_of(c) == kSize - 1;
+}
+
+std::vector<int> shots_of(std::uint32_t seed, const std::vector<Ship>& fleet,
+                          const Habits* habits) {
+    Board board;
+    for (const Ship& s : fleet) board.place(s);
+    auto shooter = make_shooter(Level::Super, seed, habits);
+    std::vector<int> shots;
+    while (!board.all_sunk()) {
+        const int c = shooter->next_shot();
+        shooter->observe(c, board.fire(c)->answer);
+        shots.push_back(c);
+    }
+    return shots;
+}
+
+void write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+class TestFlotisaMemory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void habits_take_only_legal_fleets() {
+        Habits habits;
+        QVERIFY(habits.add(border_fleet()));
+        std::vector<Ship> touching = border_fleet();
+        touching.back() = Ship{1, 8, 1, true};  // beside the three at К3
+        QVERIFY(!habits.add(touching));
+        std::vector<Ship> short_fleet = border_fleet();
+        short_fleet.pop_back();
+        QVERIFY(!habits.add(short_fleet));
+        QCOMPARE(habits.games(), 1);
+        for (int i = 0; i < Habits::kKept + 5; ++i) QVERIFY(habits.add(random_fleet(i)));
+        QCOMPARE(habits.games(), Habits::kKept);
+        QVERIFY(habits.fleets().front() == random_fleet(5));  // the oldest forgotten
+    }
+
+    // One game changes nothing: the same seed plays the same shots. Twenty
+    // games of a fleet round the border draw the guesses there.
+    void habits_sway_the_hardest_level() {
+        Habits one;
+        one.add(border_fleet());
+        const std::vector<Ship> target = random_fleet(3);
+        QVERIFY(shots_of(9, target, &one) == shots_of(9, target, nullptr));
+
+        Habits twenty;
+        for (int i = 0; i < 20; ++i) twenty.add(border_fleet());
+        FleetSampler::Tilt tilt{};
+        const std::array<double, kCells> cells = twenty.tilt();
+        for (int c = 0; c < kCells; ++c) tilt[grid::bit_of(c)] = cells[c];
+        auto border_share = [](const std::array<double, kCells>& heat) {
+            double border = 0, all = 0;
+            for (int c = 0; c < kCells; ++c) {
+                all += heat[c];
+                if (on_border(c)) border += heat[c];
+            }
+            return border / all;
+        };
+        std::mt19937 rng(4);
+        const ShotMap empty;
+        const double plain = border_share(
+            FleetSampler(empty, FleetSampler::Prior::Blend).heat(rng, 20000, 1L << 30));
+        const double swayed = border_share(
+            FleetSampler(empty, FleetSampler::Prior::Blend, &tilt).heat(rng, 20000, 1L << 30));
+        QVERIFY2(swayed > plain + 0.15,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(plain).arg(swayed)));
+        // What it has seen most is where it fires first.
+        QVERIFY(on_border(shots_of(9, target, &twenty).front()));
+    }
+
+    void file_round_trip() {
+        QTemporaryDir root;
+        const QString path = FleetMemory::path_in(root.path());
+        QCOMPARE(FleetMemory(path).load().games(), 0);  // no file yet
+        Habits habits;
+        for (std::uint32_t i = 0; i < 3; ++i) habits.add(random_fleet(i));
+        QVERIFY(FleetMemory(path).save(habits));  // the data folder made as well
+        QCOMPARE(FleetMemory(path).load().fleets(), habits.fleets());
+        QVERIFY(QDir(root.path() + QStringLiteral("/data"))
+                    .entryList({QStringLiteral("*.broken-*")})
+                    .isEmpty());
+
+        // Through a link, the file it points at is read and replaced.
+        QTemporaryDir elsewhere;
+        const QString real = elsewhere.filePath(QStringLiteral("fleets.json"));
+        QVERIFY(QFile::rename(path, real));
+        QVERIFY(QFile::link(real, path));
+        habits.add(random_fleet(7));
+        FleetMemory linked(path);
+        QCOMPARE(linked.load().games(), 3);
+        QVERIFY(linked.save(habits));
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(FleetMemory(real).load().games(), 4);
+    }
+
+    void broken_files_set_aside_data() {
+        QTest::addColumn<QByteArray>("bytes");  // empty: a folder at the path
+        QTest::newRow("not JSON") << QByteArray("{\"fleets\": [[");
+        QTest::newRow("no fleets") << QByteArray("{\"games\": 3}");
+        QTest::newRow("ships that touch") << QByteArray(
+            "{\"fleets\": [[[0,0,4,true],[1,0,3,true],[0,6,3,true],[3,0,2,true],"
+            "[3,3,2,true],[3,6,2,true],[5,0,1,true],[5,2,1,true],[5,4,1,true],"
+            "[5,6,1,true]]]}");
+        QTest::newRow("a ship off the field") << QByteArray("{\"fleets\": [[[0,8,4,true]]]}");
+        QTest::newRow("too large") << QByteArray(FleetMemory::kMaxBytes + 1, ' ');
+        QTest::newRow("a folder") << QByteArray();
+    }
+    void broken_files_set_aside() {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir root;
+        const QString path = FleetMemory::path_in(root.path());
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        if (bytes.isEmpty())
+            QVERIFY(QDir().mkpath(path));
+        else
+            write(path, bytes);
+        FleetMemory memory(path);
+        QCOMPARE(memory.load().games(), 0);
+        QVERIFY(memory.set_aside_path().startsWith(path + QStringLiteral(".broken-")));
+        QVERIFY(QFileInfo::exists(memory.set_aside_path()));
+        Habits habits;
+        habits.add(random_fleet(1));
+        QVERIFY(memory.save(habits));
+        QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(FleetMemory(path).load().games(), 1);
+    }
+
+    // A game played to the end in the window goes into the file; the next
+    // window starts from it.
+    void window_remembers_finished_games() {
+        QTemporaryDir root;
+        const QString path = FleetMemory::path_in(root.path());
+        std::vector<Ship> laid;
+        {
+            FlotisaWindow window(4, path);
+            window.set_computer_delay(0);
+            window.show();
+            window.findChild<QPushButton*>(QStringLiteral("random_placement"))->click();
+            window.findChild<QPushButton*>(QStringLiteral("start_game"))->click();
+            laid = window.game().own().ships();
+            auto* enemy = window.findChild<FieldWidget*>(QStringLiteral("enemy_field"));
+            int water = 0;
+            while (window.game().phase() != Phase::Lost) {
+                QTRY_VERIFY(window.game().phase() != Phase::ComputerTurn);
+                if (window.game().phase() == Phase::Lost) break;
+                while (window.game().enemy().state(water) != CellState::Water) ++water;
+                QTest::mouseClick(enemy->cell(water), Qt::LeftButton);
+            }
+            QCOMPARE(FleetMemory(path).load().games(), 1);
+            // A game given up half way is not remembered.
+            window.findChild<QPushButton*>(QStringLiteral("new_game"))->click();
+            window.findChild<QPushButton*>(QStringLiteral("random_placement"))->click();
+            window.findChild<QPushButton*>(QStringLiteral("start_game"))->click();
+            window.findChild<QPushButton*>(QStringLiteral("new_game"))->click();
+        }
+        const Habits kept = FleetMemory(path).load();
+        QCOMPARE(kept.games(), 1);
+        QVERIFY(kept.fleets().front() == laid);
+        FlotisaWindow again(5, path);
+        QCOMPARE(again.game().habits().games(), 1);
+    }
+};
+
+QTEST_MAIN(TestFlotisaMemory)
+#include "test_flotisa_memory.moc"
