@@ -95,6 +95,8 @@ QString kind_at(const QString& path) {
     if (S_ISCHR(st.st_mode)) return QStringLiteral("device");
     if (S_ISDIR(st.st_mode)) return QStringLiteral("folder");
     if (S_ISREG(st.st_mode)) return QStringLiteral("file");
+#else
+    Q_UNUSED(path);
 #endif
     return QStringLiteral("other");
 }

@@ -5,7 +5,9 @@
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/number_parse.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -85,6 +87,9 @@ private slots:
     void ranges_alike_in_every_form();
     void keyboard_and_layout_in_every_window();
     void veltran_tab_order();
+    void saved_inputs_keep_their_kinds_data();
+    void saved_inputs_keep_their_kinds();
+    void reopened_calculation_saves_the_same();
 };
 
 // A field with limits of its own would refuse what the others take.
@@ -378,4 +383,93 @@ void TestKitForms::veltran_tab_order() {
 }
 
 QTEST_MAIN(TestKitForms)
+// What the shell's message and older records read: a whole number typed
+// into Вельтран is a real, elsewhere an integer.
+void TestKitForms::saved_inputs_keep_their_kinds_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QStringList>("integers");
+    QTest::addColumn<QStringList>("reals");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("flags");
+    QTest::newRow("Вельтран") << "Вельтран" << QStringList{"trip_count"}
+                              << QStringList{"distance_ab", "base_a",       "b_base",
+                                             "b_a",         "volume",       "density",
+                                             "fuel_rate",   "fuel_price",   "rate_ton",
+                                             "rate_tkm",    "hours",        "rate_hourly",
+                                             "days",        "driver_fixed", "driver_percent",
+                                             "daily_rate"}
+                              << QStringList{"point_a", "point_b", "cargo", "unit", "material"}
+                              << QStringList{"with_base", "tariff_ton", "tariff_tkm",
+                                             "tariff_hourly"};
+    QTest::newRow("Тарисвел") << "Тарисвел" << QStringList{"weight",   "distance",    "hours",
+                                                           "rate_ton", "rate_hourly", "rate_km"}
+                              << QStringList{"rate_tkm"} << QStringList{"point_a", "point_b"}
+                              << QStringList();
+    QTest::newRow("Дизорат") << "Дизорат"
+                             << QStringList{"forecast/distance", "forecast/consumption",
+                                            "forecast/price", "fact/distance", "fact/price"}
+                             << QStringList{"fact/liters"} << QStringList() << QStringList();
+    QTest::newRow("Мерилан") << "Мерилан" << QStringList{"volume"} << QStringList{"density", "mass"}
+                             << QStringList{"material", "direction"}
+                             << QStringList{"custom_material"};
+    QTest::newRow("Ордиум") << "Ордиум" << QStringList{"orders", "weight", "distance"}
+                            << QStringList() << QStringList{"start", "end", "competition"}
+                            << QStringList();
+}
+
+void TestKitForms::saved_inputs_keep_their_kinds() {
+    QFETCH(QString, form);
+    QFETCH(QStringList, integers);
+    QFETCH(QStringList, reals);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, flags);
+    QTemporaryDir dir;
+    for (Form& f : all_forms(dir)) {
+        if (f.name != form) continue;
+        const tronvel::Json params = f.form->calculate().params;
+        auto at = [&params](const QString& path) {
+            return params.value(tronvel::Json::json_pointer("/" + path.toStdString()),
+                                tronvel::Json());
+        };
+        for (const QString& key : integers) QVERIFY2(at(key).is_number_integer(), qPrintable(key));
+        for (const QString& key : reals) QVERIFY2(at(key).is_number_float(), qPrintable(key));
+        for (const QString& key : texts) QVERIFY2(at(key).is_string(), qPrintable(key));
+        for (const QString& key : flags) QVERIFY2(at(key).is_boolean(), qPrintable(key));
+        return;
+    }
+    QFAIL("no such form");
+}
+
+// Every input that a calculation saves comes back when it is re-opened:
+// the re-opened form saves the same params again.
+void TestKitForms::reopened_calculation_saves_the_same() {
+    QTemporaryDir dir;
+    std::vector<Form> typed = all_forms(dir);
+    std::vector<Form> reopened = all_forms(dir);
+    for (size_t i = 0; i < typed.size(); ++i) {
+        CalculatorForm* form = typed[i].form.get();
+        // Something other than the defaults everywhere the user can type or choose.
+        for (QComboBox* combo : form->findChildren<QComboBox*>())
+            if (!combo->isEditable()) combo->setCurrentIndex(combo->count() - 1);
+        for (QCheckBox* box : form->findChildren<QCheckBox*>()) box->toggle();
+        for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
+            if (qobject_cast<QComboBox*>(edit->parentWidget())) continue;
+            auto* number = qobject_cast<NumberField*>(edit);
+            if (!number) {
+                edit->setText(QStringLiteral("  Пункт %1 ").arg(i));
+                continue;
+            }
+            const double before = number->value().value_or(number->default_value());
+            number->set_value(before + (number->rule().integer ? 1 : 0.5));
+            if (!number->is_valid()) number->set_value(before);
+        }
+        const tronvel::Json saved = form->calculate().params;
+        CalculatorForm* again = reopened[i].form.get();
+        again->reset_fields();
+        again->restore(saved);
+        QCOMPARE(QString::fromStdString(again->calculate().params.dump()),
+                 QString::fromStdString(saved.dump()));
+    }
+}
+
 #include "test_kit_forms.moc"

@@ -93,6 +93,9 @@ private slots:
     }
 
     void a_pipe_is_neither_read_nor_replaced() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no named pipes in the file system");
+#else
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("merilan_history.json"));
         QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
@@ -102,6 +105,7 @@ private slots:
         struct stat st {};
         QVERIFY(stat(QFile::encodeName(path).constData(), &st) == 0);
         QVERIFY(S_ISFIFO(st.st_mode));
+#endif
     }
 
     void a_link_saves_into_its_target_data() {

@@ -379,12 +379,18 @@ void TestStartup::log_path_not_a_regular_file() {
     const QString logs = home.root() + QStringLiteral("/logs");
     const QString path = logs + QStringLiteral("/tronvel.log");
     QVERIFY(QDir().mkpath(logs));
-    if (kind == QLatin1String("fifo"))
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    else if (kind == QLatin1String("folder"))
+    if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path));
-    else
-        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+    } else {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no named pipes or device links in the file system");
+#else
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+#endif
+    }
     const QString err = run_program_once(home.path());
     QVERIFY2(err.contains(QStringLiteral(" - main - ERROR - Не удалось открыть файл журнала ") +
                           QDir::toNativeSeparators(path)),

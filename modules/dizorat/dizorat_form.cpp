@@ -1,6 +1,5 @@
 #include "dizorat_form.h"
 
-#include <tronvel/json_map.h>
 #include <tronvel/kit/json_number.h>
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/number_text.h>
@@ -50,30 +49,33 @@ DizoratForm::DizoratForm(QWidget* parent) : CalculatorForm(parent) {
         row->addWidget(box);
         return form;
     };
-    auto field = [this](QFormLayout* form, const QString& label, const QString& name,
-                        NumberRule rule, double value) {
+    // Each field is saved under its key inside its block's map.
+    auto field = [this](QFormLayout* form, const char* block, const char* key, const QString& label,
+                        const QString& name, NumberRule rule, double value) {
         auto* f = new NumberField(name, rule, value, this);
         f->setAccessibleName(name);
+        tronvel::kit::set_key(f, block, key);
         form->addRow(label, f);
         return f;
     };
     QFormLayout* forecast = block(QStringLiteral("🔮 Прогноз по норме"));
-    f_distance_ = field(forecast, QStringLiteral("📏 Расстояние, км:"),
+    f_distance_ = field(forecast, dk::forecast, dk::distance, QStringLiteral("📏 Расстояние, км:"),
                         QStringLiteral("Расстояние (прогноз)"), range::distance(), 100);
-    f_consumption_ = field(forecast, QStringLiteral("🛢️ Норма, л/100 км:"),
+    f_consumption_ = field(forecast, dk::forecast, dk::consumption,
+                           QStringLiteral("🛢️ Норма, л/100 км:"),
                            QStringLiteral("Норма расхода"), range::consumption(), 30);
-    f_price_ = field(forecast, QStringLiteral("💵 Цена, ₽/л:"),
+    f_price_ = field(forecast, dk::forecast, dk::price, QStringLiteral("💵 Цена, ₽/л:"),
                      QStringLiteral("Цена (прогноз)"), range::fuel_price(), 62);
 
     QFormLayout* fact = block(QStringLiteral("📊 Факт по чекам"));
-    a_liters_ = field(fact, QStringLiteral("⛽ Израсходовано, л:"), QStringLiteral("Израсходовано"),
-                      range::litres(), 35.2);
-    a_distance_ = field(fact, QStringLiteral("📏 Пробег, км:"), QStringLiteral("Пробег (факт)"),
-                        range::distance(), 100);
+    a_liters_ = field(fact, dk::fact, dk::liters, QStringLiteral("⛽ Израсходовано, л:"),
+                      QStringLiteral("Израсходовано"), range::litres(), 35.2);
+    a_distance_ = field(fact, dk::fact, dk::distance, QStringLiteral("📏 Пробег, км:"),
+                        QStringLiteral("Пробег (факт)"), range::distance(), 100);
     NumberRule optional_price = range::fuel_price();
     optional_price.optional = true;
-    a_price_ = field(fact, QStringLiteral("💵 Цена, ₽/л:"), QStringLiteral("Цена (факт)"),
-                     optional_price, 62);
+    a_price_ = field(fact, dk::fact, dk::price, QStringLiteral("💵 Цена, ₽/л:"),
+                     QStringLiteral("Цена (факт)"), optional_price, 62);
     auto* hint = new QLabel(QStringLiteral("Цена 0 или пусто — неизвестна"), this);
     hint->setStyleSheet(QStringLiteral("color: #666; font-size: 9pt;"));
     fact->addRow(hint);
@@ -136,25 +138,16 @@ tronvel::kit::Calculation DizoratForm::calculate() {
             ? QStringLiteral("В норме")
             : QStringLiteral("%1 л, %2 ₽ (%3)")
                   .arg(signed_text(d.liters, 1, false), signed_text(d.money, 2, true), verdict);
-    calc.params = {
-        {dk::forecast,
-         {{dk::distance, json_number(last_forecast_.distance)},
-          {dk::consumption, json_number(last_forecast_.consumption)},
-          {dk::liters, last_.forecast.liters},
-          {dk::cost, last_.forecast.cost},
-          {dk::price, json_number(last_forecast_.price)}}},
-        {dk::fact,
-         {{dk::liters, json_number(last_fact_.liters)},
-          {dk::distance, json_number(last_fact_.distance)},
-          {dk::actual_consumption, last_.fact.actual_consumption},
-          {dk::price, json_number(last_fact_.price)},
-          {dk::cost, last_.fact.cost}}},
-        {"deviation",
-         {{"consumption", d.consumption},
-          {"liters", d.liters},
-          {"money", d.money},
-          {"verdict", verdict.toStdString()}}},
-    };
+    tronvel::Json& p = calc.params;
+    tronvel::kit::write_fields(this, p);
+    p[dk::forecast][dk::liters] = last_.forecast.liters;
+    p[dk::forecast][dk::cost] = last_.forecast.cost;
+    p[dk::fact][dk::actual_consumption] = last_.fact.actual_consumption;
+    p[dk::fact][dk::cost] = last_.fact.cost;
+    p["deviation"] = {{"consumption", d.consumption},
+                      {"liters", d.liters},
+                      {"money", d.money},
+                      {"verdict", verdict.toStdString()}};
     return calc;
 }
 
@@ -211,23 +204,6 @@ void DizoratForm::show(const dizorat::Result& r) {
     verdict_->setStyleSheet(
         QStringLiteral("font-size: 14pt; font-weight: bold; padding: 8px; color: %1;")
             .arg(colour.name()));
-}
-
-void DizoratForm::restore(const tronvel::Json& params) {
-    using tronvel::kit::restore_number;
-    const tronvel::Json empty = tronvel::Json::object();
-    const auto block = [&params, &empty](const char* key) -> const tronvel::Json& {
-        const tronvel::Json* map = tronvel::json_map::map(params, key);
-        return map ? *map : empty;
-    };
-    const tronvel::Json& forecast = block(dk::forecast);
-    const tronvel::Json& fact = block(dk::fact);
-    restore_number(f_distance_, forecast, dk::distance);
-    restore_number(f_consumption_, forecast, dk::consumption);
-    restore_number(f_price_, forecast, dk::price);
-    restore_number(a_liters_, fact, dk::liters);
-    restore_number(a_distance_, fact, dk::distance);
-    restore_number(a_price_, fact, dk::price);
 }
 
 std::optional<tronvel::kit::Report> DizoratForm::report() const {

@@ -19,7 +19,6 @@ public:
 
     QStringList form_errors() const override;
     tronvel::kit::Calculation calculate() override;
-    void restore(const tronvel::Json& params) override;
     std::optional<tronvel::kit::Report> report() const override;
     QString report_file_stem() const override { return QStringLiteral("dizorat"); }
 

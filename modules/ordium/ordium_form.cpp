@@ -104,11 +104,11 @@ OrdiumForm::OrdiumForm(QWidget* parent) : CalculatorForm(parent) {
     weight_ = new NumberField(QStringLiteral("Вес заказа"), range::mass(), kDefaultWeight, work);
     distance_ =
         new NumberField(QStringLiteral("Пробег"), range::distance(), kDefaultDistance, work);
-    orders_->setObjectName(QLatin1String(ok::orders));
-    weight_->setObjectName(QLatin1String(ok::weight));
-    distance_->setObjectName(QLatin1String(ok::distance));
+    tronvel::kit::set_key(orders_, ok::orders);
+    tronvel::kit::set_key(weight_, ok::weight);
+    tronvel::kit::set_key(distance_, ok::distance);
     competition_ = new QComboBox(work);
-    competition_->setObjectName(QLatin1String(ok::competition));
+    tronvel::kit::set_key(competition_, ok::competition);
     for (Competition c : {Competition::Low, Competition::Medium, Competition::High})
         competition_->addItem(competition_text(c), competition_text(c));
     auto* work_form = new QFormLayout(work);
@@ -252,10 +252,7 @@ void OrdiumForm::restore(const Json& params) {
         start_->setCurrentText(start->left(kPlaceMaxLength));
     if (const auto end = read_text(params, ok::end); end && !end->trimmed().isEmpty())
         end_->setCurrentText(end->left(kPlaceMaxLength));
-    restore_number(orders_, params, ok::orders);
-    restore_number(weight_, params, ok::weight);
-    restore_number(distance_, params, ok::distance);
-    restore_choice(competition_, params, ok::competition);
+    CalculatorForm::restore(params);
 }
 
 tronvel::kit::Calculation OrdiumForm::calculate() {
@@ -273,12 +270,9 @@ tronvel::kit::Calculation OrdiumForm::calculate() {
     Json& p = c.params;
     p[ok::start] = s.start.toStdString();
     p[ok::end] = s.end.toStdString();
-    p[ok::orders] = tronvel::kit::json_number(input.orders);
-    p[ok::weight] = tronvel::kit::json_number(input.weight);
-    p[ok::distance] = tronvel::kit::json_number(input.distance);
+    tronvel::kit::write_fields(this, p);
     p[ok::density] = s.density;
     p[ok::level] = s.level.text.toStdString();
-    p[ok::competition] = competition_text(input.competition).toStdString();
     p[ok::recommendation] = s.recommendation.toStdString();
     p["start_density"] = tronvel::kit::json_number(s.start_base);
     p["end_density"] = tronvel::kit::json_number(s.end_base);

@@ -39,31 +39,34 @@ TarisvelForm::TarisvelForm(QWidget* parent) : CalculatorForm(parent) {
     auto* form = new QFormLayout(this);
     point_a_ = new QLineEdit(this);
     point_a_->setAccessibleName(QStringLiteral("Пункт А"));
+    tronvel::kit::set_key(point_a_, tk::point_a);
     point_b_ = new QLineEdit(this);
     point_b_->setAccessibleName(QStringLiteral("Пункт Б"));
+    tronvel::kit::set_key(point_b_, tk::point_b);
     form->addRow(QStringLiteral("📍 Откуда (А):"), point_a_);
     form->addRow(QStringLiteral("📍 Куда (Б):"), point_b_);
 
-    auto field = [this, form](const QString& label, const QString& name, NumberRule rule,
-                              double value) {
+    auto field = [this, form](const char* key, const QString& label, const QString& name,
+                              NumberRule rule, double value) {
         auto* f = new NumberField(name, rule, value, this);
         f->setAccessibleName(name);
+        tronvel::kit::set_key(f, key);
         form->addRow(label, f);
         return f;
     };
-    weight_ = field(QStringLiteral("⚖️ Вес груза, т:"), QStringLiteral("Вес"),
-                    tronvel::kit::range::mass(), 20);
-    distance_ = field(QStringLiteral("📏 Расстояние, км:"), QStringLiteral("Расстояние"),
-                      tronvel::kit::range::distance(), 700);
-    hours_ = field(QStringLiteral("⏱️ Время, ч:"), QStringLiteral("Время"),
+    weight_ = field(tk::weight, QStringLiteral("⚖️ Вес груза, т:"),
+                    QStringLiteral("Вес"), tronvel::kit::range::mass(), 20);
+    distance_ = field(tk::distance, QStringLiteral("📏 Расстояние, км:"),
+                      QStringLiteral("Расстояние"), tronvel::kit::range::distance(), 700);
+    hours_ = field(tk::hours, QStringLiteral("⏱️ Время, ч:"), QStringLiteral("Время"),
                    tronvel::kit::range::hours(), 10);
-    rate_ton_ = field(QStringLiteral("💵 Ставка за тонну, ₽/т:"),
+    rate_ton_ = field(tk::rate_ton, QStringLiteral("💵 Ставка за тонну, ₽/т:"),
                       QStringLiteral("Ставка за тонну"), tronvel::kit::range::rate(), 1500);
-    rate_tkm_ = field(QStringLiteral("💵 Ставка за т/км, ₽:"),
+    rate_tkm_ = field(tk::rate_tkm, QStringLiteral("💵 Ставка за т/км, ₽:"),
                       QStringLiteral("Ставка за т/км"), tronvel::kit::range::rate(), 3.5);
-    rate_hourly_ = field(QStringLiteral("💵 Ставка в час, ₽/ч:"),
+    rate_hourly_ = field(tk::rate_hourly, QStringLiteral("💵 Ставка в час, ₽/ч:"),
                          QStringLiteral("Ставка в час"), tronvel::kit::range::rate(), 2000);
-    rate_km_ = field(QStringLiteral("💵 Ставка за км, ₽/км:"),
+    rate_km_ = field(tk::rate_km, QStringLiteral("💵 Ставка за км, ₽/км:"),
                      QStringLiteral("Ставка за км"), tronvel::kit::range::rate(), 60);
     auto* hint = new QLabel(QStringLiteral("Ставка 0 — тариф не учитывается. Тонно-км: вес × "
                                            "расстояние × ставка, без деления на 1000."),
@@ -138,17 +141,7 @@ tronvel::kit::Calculation TarisvelForm::calculate() {
     calc.result = best ? money(best->amount) + QStringLiteral(" (") +
                              tarisvel::tariff_label(best->tariff) + QStringLiteral(")")
                        : QString();
-    calc.params = {
-        {tk::point_a, a.toStdString()},
-        {tk::point_b, b.toStdString()},
-        {tk::weight, json_number(last_input_.weight)},
-        {tk::distance, json_number(last_input_.distance)},
-        {tk::hours, json_number(last_input_.hours)},
-        {tk::rate_ton, json_number(last_input_.rate_ton)},
-        {tk::rate_tkm, json_number(last_input_.rate_tkm)},
-        {tk::rate_hourly, json_number(last_input_.rate_hourly)},
-        {tk::rate_km, json_number(last_input_.rate_km)},
-    };
+    tronvel::kit::write_fields(this, calc.params);
     for (tarisvel::Tariff t : {tarisvel::Tariff::Ton, tarisvel::Tariff::TonKm,
                                tarisvel::Tariff::Hourly, tarisvel::Tariff::Km})
         if (const tarisvel::Priced* p = last_.find(t))
@@ -198,18 +191,9 @@ void TarisvelForm::show(const tarisvel::Comparison& c) {
 }
 
 void TarisvelForm::restore(const tronvel::Json& params) {
-    using namespace tronvel::kit;
-    restore_text(point_a_, params, tk::point_a);
-    restore_text(point_b_, params, tk::point_b);
-    restore_number(weight_, params, tk::weight);
-    restore_number(distance_, params, tk::distance);
-    restore_number(hours_, params, tk::hours);
     // A rate missing from a record left that tariff out: 0, not the default.
     for (NumberField* f : {rate_ton_, rate_tkm_, rate_hourly_, rate_km_}) f->set_value(0);
-    restore_number(rate_ton_, params, tk::rate_ton);
-    restore_number(rate_tkm_, params, tk::rate_tkm);
-    restore_number(rate_hourly_, params, tk::rate_hourly);
-    restore_number(rate_km_, params, tk::rate_km);
+    CalculatorForm::restore(params);
 }
 
 std::optional<tronvel::kit::Report> TarisvelForm::report() const {

@@ -64,7 +64,7 @@ double number(const NumberField* f) {
 NumberField* field(const char* key, const QString& name, const NumberRule& rule, double value,
                    QWidget* parent) {
     auto* f = new NumberField(name, rule, value, parent);
-    f->setObjectName(QLatin1String(key));
+    tronvel::kit::set_key(f, key, tronvel::kit::NumberKind::real);
     return f;
 }
 
@@ -92,14 +92,14 @@ VeltranForm::VeltranForm(QWidget* parent) : CalculatorForm(parent) {
 
     QGroupBox* route = group(QStringLiteral("📍 Маршрут"), &form, this);
     point_a_ = new QLineEdit(route);
-    point_a_->setObjectName(QLatin1String(vk::point_a));
+    tronvel::kit::set_key(point_a_, vk::point_a);
     point_a_->setPlaceholderText(QStringLiteral("откуда (пункт А)"));
     point_b_ = new QLineEdit(route);
-    point_b_->setObjectName(QLatin1String(vk::point_b));
+    tronvel::kit::set_key(point_b_, vk::point_b);
     point_b_->setPlaceholderText(QStringLiteral("куда (пункт Б)"));
     distance_ab_ = field(vk::distance_ab, QStringLiteral("А→Б"), range::distance(), 100, route);
     with_base_ = new QCheckBox(QStringLiteral("🏠 С базой/гаражом"), route);
-    with_base_->setObjectName(QStringLiteral("with_base"));
+    tronvel::kit::set_key(with_base_, "with_base");
     base_a_ = field("base_a", QStringLiteral("База→А"), range::extra_distance(), 0, route);
     b_base_ = field("b_base", QStringLiteral("Б→база"), range::extra_distance(), 0, route);
     b_a_ = field("b_a", QStringLiteral("Б→А"), range::extra_distance(), 100, route);
@@ -116,10 +116,10 @@ VeltranForm::VeltranForm(QWidget* parent) : CalculatorForm(parent) {
 
     QGroupBox* load = group(QStringLiteral("📦 Груз"), &form, this);
     cargo_ = new QLineEdit(load);
-    cargo_->setObjectName(QLatin1String(vk::cargo));
+    tronvel::kit::set_key(cargo_, vk::cargo);
     cargo_->setPlaceholderText(QStringLiteral("например, Щебень"));
     material_ = new QComboBox(load);
-    material_->setObjectName(QStringLiteral("material"));
+    tronvel::kit::set_key(material_, "material");
     material_->addItem(QStringLiteral("✏️ Плотность вручную"), QString());
     for (const auto& m : tronvel::kit::materials())
         material_->addItem(
@@ -367,36 +367,13 @@ tronvel::kit::Calculation VeltranForm::calculate() {
     else
         c.result = format_money(0) + QStringLiteral(" ₽ (Не выбран)");
 
-    // The message's keys under their names and kinds first, then what the
-    // form needs to come back as it was, then the figures worked out.
+    // The keyed fields, then the choices this form reads back its own way,
+    // then the figures worked out.
     tronvel::Json& p = c.params;
-    p[vk::point_a] = a.toStdString();
-    p[vk::point_b] = b.toStdString();
-    p[vk::cargo] = last_cargo_.toStdString();
-    p[vk::trip_count] = in.trip_count;
+    tronvel::kit::write_fields(this, p);
     p[vk::unit] = in.in_cubic_metres ? UNIT_CUBIC : UNIT_TONNES;
-    p[vk::volume] = in.volume;
-    p[vk::density] = in.density;
-    p[vk::distance_ab] = in.distance_ab;
-    p[vk::tariff_ton] = in.tariff_on[0];
-    p[vk::rate_ton] = in.rate_ton;
-    p[vk::tariff_tkm] = in.tariff_on[1];
-    p[vk::rate_tkm] = in.rate_tkm;
-    p[vk::tariff_hourly] = in.tariff_on[2];
-    p[vk::hours] = in.hours;
-    p[vk::rate_hourly] = in.rate_hourly;
+    for (int i = 0; i < TARIFF_COUNT; ++i) p[TARIFF_KEYS[i]] = in.tariff_on[i];
     p[vk::fuel_cost] = r.fuel_cost;
-    p[vk::fuel_rate] = in.fuel_rate;
-    p[vk::fuel_price] = in.fuel_price;
-    p["with_base"] = in.with_base;
-    p["base_a"] = in.base_a;
-    p["b_base"] = in.b_base;
-    p["b_a"] = in.b_a;
-    p["material"] = material_->currentData().toString().toStdString();
-    p["driver_percent"] = in.driver_percent;
-    p["driver_fixed"] = in.driver_per_trip;
-    p["days"] = in.days;
-    p["daily_rate"] = in.daily_rate;
     p["tonnes_total"] = r.tonnes_total;
     p["fuel_distance"] = r.fuel_distance;
     p["fuel_liters"] = r.fuel_litres;
@@ -405,33 +382,13 @@ tronvel::kit::Calculation VeltranForm::calculate() {
 
 void VeltranForm::restore(const tronvel::Json& p) {
     using namespace tronvel::kit;
-    restore_text(point_a_, p, vk::point_a);
-    restore_text(point_b_, p, vk::point_b);
-    restore_text(cargo_, p, vk::cargo);
-    restore_number(trip_count_, p, vk::trip_count);
+    // The unit first: it sets the rule the amount is checked by.
     if (const auto unit = read_text(p, vk::unit))
         unit_->setCurrentIndex(*unit == QString::fromUtf8(UNIT_CUBIC) ? 1 : 0);
-    restore_number(volume_, p, vk::volume);
-    restore_choice(material_, p, "material");
-    restore_number(density_, p, vk::density);
-    restore_number(distance_ab_, p, vk::distance_ab);
+    CalculatorForm::restore(p);
     // A tariff flag that is missing is not set, as the customer message reads it.
     for (int i = 0; i < TARIFF_COUNT; ++i)
         tariff_on_[i]->setChecked(read_flag(p, TARIFF_KEYS[i]).value_or(false));
-    restore_number(rate_ton_, p, vk::rate_ton);
-    restore_number(rate_tkm_, p, vk::rate_tkm);
-    restore_number(hours_, p, vk::hours);
-    restore_number(rate_hourly_, p, vk::rate_hourly);
-    restore_number(fuel_rate_, p, vk::fuel_rate);
-    restore_number(fuel_price_, p, vk::fuel_price);
-    restore_flag(with_base_, p, "with_base");
-    restore_number(base_a_, p, "base_a");
-    restore_number(b_base_, p, "b_base");
-    restore_number(b_a_, p, "b_a");
-    restore_number(driver_percent_, p, "driver_percent");
-    restore_number(driver_fixed_, p, "driver_fixed");
-    restore_number(days_, p, "days");
-    restore_number(daily_rate_, p, "daily_rate");
 }
 
 void VeltranForm::show_result(const TripInput& in, const TripResult& r) {

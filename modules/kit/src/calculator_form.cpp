@@ -1,5 +1,6 @@
 #include <tronvel/kit/calculator_form.h>
 #include <tronvel/kit/number_field.h>
+#include <tronvel/kit/params.h>
 
 #include <QVBoxLayout>
 
@@ -19,6 +20,10 @@ QList<NumberField*> CalculatorForm::active_fields() const {
 
 void CalculatorForm::reset_fields() {
     for (NumberField* field : findChildren<NumberField*>()) field->reset();
+}
+
+void CalculatorForm::restore(const Json& params) {
+    restore_fields(this, params);
 }
 
 }  // namespace tronvel::kit

@@ -45,6 +45,8 @@ public:
 
     // Called only when every active field and form_errors() are fine: works
     // the figures out, shows them in results() and returns what to save.
+    // write_fields() of <tronvel/kit/params.h> puts the keyed fields in the
+    // params; the form adds what it works out.
     virtual Calculation calculate() = 0;
 
     // Called after calculate() when the user asked for the calculation
@@ -57,9 +59,10 @@ public:
     virtual void reset_fields();
 
     // Fills the fields from a saved record's params, after reset_fields().
-    // Use the restore_* helpers of <tronvel/kit/params.h>: a key missing or
-    // of the wrong kind must leave its field at the default.
-    virtual void restore(const Json& params) = 0;
+    // The base restores every keyed field (set_key() in <tronvel/kit/params.h>);
+    // a form with widgets of its own fills those with the restore_* helpers:
+    // a key missing or of the wrong kind must leave its field at the default.
+    virtual void restore(const Json& params);
 
     // The workbook of the last calculation; nothing before the first one.
     virtual std::optional<Report> report() const { return std::nullopt; }

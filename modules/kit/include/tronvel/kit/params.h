@@ -1,8 +1,8 @@
 #pragma once
 
-// Reading a saved record's `params` back into a form. A key that is missing
-// or holds a value of another kind leaves the widget as it is (the form has
-// been reset to its defaults before), and nothing here throws.
+// A form's fields in a record's `params`, and read back. A key that is
+// missing or holds a value of another kind leaves the widget as it is (the
+// form has been reset to its defaults before), and nothing here throws.
 
 #include <tronvel/module_sdk.h>
 
@@ -42,5 +42,24 @@ void mark_not_restored(QWidget* widget, const QString& stored);
 // The saved value of a marked widget; nothing when it is not marked.
 std::optional<QString> not_restored(const QWidget* widget);
 void clear_not_restored(QWidget* widget);
+
+// Fields the kit saves and restores by their key. set_key() names the widget
+// after its key (its object name); `block` puts the entry in a map of that
+// name inside params. A NumberField is saved as json_number() (a whole number
+// as an integer), or as a real with NumberKind::real unless its rule takes
+// whole numbers only; a checkable
+// button as true/false, a line edit as its trimmed text, a combo box as the
+// chosen item's data, or else its text.
+enum class NumberKind { as_typed, real };
+void set_key(QWidget* widget, const char* key, NumberKind kind = NumberKind::as_typed);
+void set_key(QWidget* widget, const char* block, const char* key,
+             NumberKind kind = NumberKind::as_typed);
+
+// Every keyed field below `form`, in the order the widgets were made, into
+// `params` (an entry already there keeps its place). A number field that is
+// wrong gives its default.
+void write_fields(const QWidget* form, Json& params);
+// Every keyed field below `form` from `params`, with the restore_* rules.
+void restore_fields(QWidget* form, const Json& params);
 
 }  // namespace tronvel::kit
