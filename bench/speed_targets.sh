@@ -1,8 +1,8 @@
 #!/bin/sh
 # The speed targets of start-up and the colour emoji in one run: the start-up
 # runner (against colour fonts hidden, 10,000 favourites against 200, peak
-# memory over a bare window), then the main page and history window against
-# colour fonts hidden.
+# memory over a bare window, where its start-up goes step by step), then the
+# main page and history window against colour fonts hidden.
 # Usage: bench/speed_targets.sh [build folder] [start-up rounds] [emoji rounds]
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -10,9 +10,14 @@
 #include <cstring>
 #include <memory>
 
+#include "base/startup_steps.h"
+
 int main(int argc, char* argv[]) {
+    using tronvel::startup_step;
+    startup_step("main entered");
     const bool splash = argc > 1 && std::strcmp(argv[1], "--splash") == 0;
     QApplication app(argc, argv);
+    startup_step("application object");
 
     std::unique_ptr<QSplashScreen> screen;
     if (splash) {
@@ -21,12 +26,15 @@ int main(int argc, char* argv[]) {
         screen = std::make_unique<QSplashScreen>(picture);
         screen->show();
         app.processEvents();
+        startup_step("splash");
     }
 
     QMainWindow window;
     window.setMinimumSize(1200, 800);
     window.showMaximized();
+    startup_step("window maximised");
     if (screen) screen->finish(&window);
     window.show();
+    startup_step("splash finished, window shown");
     return app.exec();
 }

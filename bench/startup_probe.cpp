@@ -3,6 +3,7 @@
 // yardstick and the shell alike. It writes three moments (steady clock, ns)
 // to $TRONVEL_BENCH_STAMP and quits the application:
 //   loop   the event loop's first wait, whatever is still queued;
+//   paint  the main window's first paint event, as it begins;
 //   frame  the first wait after the main window's first paint;
 //   idle   the first wait after that paint from which the loop stays quiet
 //          for kQuiet: what a user waits for.
@@ -46,6 +47,7 @@ protected:
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget && qobject_cast<QMainWindow*>(widget->window())) {
                 painted_ = true;
+                paint_ = now_ns();
                 check_.start();
             }
         }
@@ -73,8 +75,8 @@ private:
         done_ = true;
         QFile file(qEnvironmentVariable("TRONVEL_BENCH_STAMP"));
         if (file.open(QIODevice::WriteOnly))
-            file.write(QByteArray::number(loop_) + ' ' + QByteArray::number(frame_) + ' ' +
-                       QByteArray::number(idle_));
+            file.write(QByteArray::number(loop_) + ' ' + QByteArray::number(paint_) + ' ' +
+                       QByteArray::number(frame_) + ' ' + QByteArray::number(idle_));
         QCoreApplication::quit();
     }
 
@@ -82,6 +84,7 @@ private:
     bool painted_ = false;
     bool done_ = false;
     qint64 loop_ = 0;
+    qint64 paint_ = 0;
     qint64 frame_ = 0;
     qint64 idle_ = 0;
 };

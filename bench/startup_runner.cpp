@@ -6,7 +6,10 @@
 // the main window's first paint and the first quiet wait (see
 // startup_probe.cpp), then quits. One series hides every colour font from
 // fontconfig: the toolkit's floor for emoji-laden text. Prints medians and
-// the ratios.
+// the ratios, then where the start-up of the shell with seven modules goes,
+// step by step, beside the bare window: the programs mark the end of each
+// step in $TRONVEL_STARTUP_STEPS, the probe adds the first paint and the
+// first quiet wait.
 //
 //   startup_runner [rounds]     (QT_QPA_PLATFORM is passed on; default offscreen;
 //                                TRONVEL_BENCH_KEEP=1 keeps the folders)
@@ -26,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,14 +50,17 @@ struct Run {
     double frame_ms = 0;  // spawn to the first wait after the first paint
     double idle_ms = 0;   // spawn to the first quiet wait
     double rss_mib = 0;   // peak resident set
+    // Each step's name and its end, ms from the spawn, in the order reached.
+    std::vector<std::pair<std::string, double>> steps;
     bool ok = false;
 };
 
 // Runs `program` with the environment plus `extra` ("NAME=value"), which
 // replaces any entry of the same name.
 Run run_once(const QString& program, const QStringList& args, const QStringList& extra,
-             const QString& stamp) {
+             const QString& stamp, const QString& steps) {
     QFile::remove(stamp);
+    QFile::remove(steps);
     std::vector<std::string> env_strings;
     for (const QString& e : extra) env_strings.push_back(e.toStdString());
     for (char** e = environ; *e; ++e) {
@@ -93,10 +100,27 @@ Run run_once(const QString& program, const QStringList& args, const QStringList&
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !file.open(QIODevice::ReadOnly))
         return run;
     const QList<QByteArray> stamps = file.readAll().trimmed().split(' ');
-    if (stamps.size() != 3) return run;
-    const qint64 loop = stamps[0].toLongLong(), frame = stamps[1].toLongLong(),
-                 idle = stamps[2].toLongLong();
-    if (loop <= start || frame < loop || idle < frame) return run;
+    if (stamps.size() != 4) return run;
+    const qint64 loop = stamps[0].toLongLong(), paint = stamps[1].toLongLong(),
+                 frame = stamps[2].toLongLong(), idle = stamps[3].toLongLong();
+    if (loop <= start || paint <= start || frame < loop || frame < paint || idle < frame)
+        return run;
+    QFile marks(steps);
+    if (marks.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : marks.readAll().split('\n')) {
+            const int space = line.indexOf(' ');
+            if (space <= 0) continue;
+            run.steps.emplace_back(line.mid(space + 1).toStdString(),
+                                   (line.left(space).toLongLong() - start) / 1e6);
+        }
+    }
+    run.steps.emplace_back("first paint begins", (paint - start) / 1e6);
+    run.steps.emplace_back("first paint done, loop waits", (frame - start) / 1e6);
+    run.steps.emplace_back("first quiet wait", (idle - start) / 1e6);
+    // The first paint may come inside a step (the splash's finish waits for
+    // the window to be exposed).
+    std::stable_sort(run.steps.begin(), run.steps.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
     run.loop_ms = (loop - start) / 1e6;
     run.frame_ms = (frame - start) / 1e6;
     run.idle_ms = (idle - start) / 1e6;
@@ -181,10 +205,12 @@ int main(int argc, char* argv[]) {
     }
     const QString bare = build + QStringLiteral("/startup_bare");
     const QString stamp = tmp.filePath(QStringLiteral("stamp"));
+    const QString steps = tmp.filePath(QStringLiteral("steps"));
     const QStringList probe{
         QStringLiteral("QT_PLUGIN_PATH=") + build + QStringLiteral("/bench_plugins"),
         QStringLiteral("QT_QPA_GENERIC_PLUGINS=tronvelprobe"),
-        QStringLiteral("TRONVEL_BENCH_STAMP=") + stamp};
+        QStringLiteral("TRONVEL_BENCH_STAMP=") + stamp,
+        QStringLiteral("TRONVEL_STARTUP_STEPS=") + steps};
     const QStringList at_home = probe + QStringList{QStringLiteral("HOME=") + home};
     const QString shell7 = bin7 + QStringLiteral("/tronvel");
 
@@ -194,6 +220,9 @@ int main(int argc, char* argv[]) {
         QStringList args;
         QStringList env;
         std::vector<double> loop, frame, idle, rss;
+        // Per step: its end and its length (from the step before), ms.
+        std::vector<std::string> step_names;
+        std::map<std::string, std::vector<double>> step_end, step_length;
     };
     std::vector<Series> series{
         {"bare Qt, one maximised QMainWindow", bare, {}, at_home, {}, {}, {}, {}},
@@ -226,10 +255,10 @@ int main(int argc, char* argv[]) {
     };
     // A warm-up round (it also fills fontconfig's cache in the temporary
     // HOMEs), then the measured rounds interleaved.
-    for (Series& s : series) run_once(s.program, s.args, s.env, stamp);
+    for (Series& s : series) run_once(s.program, s.args, s.env, stamp, steps);
     for (int r = 0; r < rounds; ++r) {
         for (Series& s : series) {
-            const Run run = run_once(s.program, s.args, s.env, stamp);
+            const Run run = run_once(s.program, s.args, s.env, stamp, steps);
             if (!run.ok) {
                 std::fprintf(stderr, "%s did not come to a quiet event loop\n", s.label);
                 return 1;
@@ -238,6 +267,13 @@ int main(int argc, char* argv[]) {
             s.frame.push_back(run.frame_ms);
             s.idle.push_back(run.idle_ms);
             s.rss.push_back(run.rss_mib);
+            double before = 0;
+            for (const auto& [name, end] : run.steps) {
+                if (!s.step_end.count(name)) s.step_names.push_back(name);
+                s.step_end[name].push_back(end);
+                s.step_length[name].push_back(end - before);
+                before = end;
+            }
         }
     }
 
@@ -255,5 +291,24 @@ int main(int argc, char* argv[]) {
                 median(series[3].rss) - median(series[0].rss));
     std::printf("for reference, to idle against the bare window: %.2f; to the loop: %.2f\n",
                 idle(3) / idle(0), median(series[3].loop) / median(series[0].loop));
+
+    // Where the start-up goes: each step's length, the median over the rounds
+    // of its distance from the mark before it (the first from the spawn), and
+    // the median of its end.
+    const Series& shell = series[3];
+    const Series& yardstick = series[0];
+    std::printf("\nwhere the start-up goes, %s against %s, ms\n", shell.label, yardstick.label);
+    std::printf("%-36s %10s %10s %10s %10s\n", "step", "step", "ends at", "bare step", "bare ends");
+    const auto cell = [](const Series& s, const std::string& name) {
+        const auto end = s.step_end.find(name);
+        if (end == s.step_end.end()) return std::string(22, ' ');
+        char text[32];
+        std::snprintf(text, sizeof text, "%10.1f %10.1f", median(s.step_length.at(name)),
+                      median(end->second));
+        return std::string(text);
+    };
+    for (const std::string& name : shell.step_names)
+        std::printf("%-36s %s %s\n", name.c_str(), cell(shell, name).c_str(),
+                    cell(yardstick, name).c_str());
     return 0;
 }

@@ -23,6 +23,7 @@
 #include "base/instance_lock.h"
 #include "base/logging.h"
 #include "base/settings.h"
+#include "base/startup_steps.h"
 #include "base/user_folders.h"
 #include "history/export_command.h"
 #include "history/favorites_widget.h"
@@ -66,6 +67,7 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
     script_dir = ensure_directories();
     history_manager = new HistoryManager(this);
     instance_lock_ = std::make_unique<InstanceLock>(history_manager->user_folder);
+    startup_step("user folders and store");
 
     setWindowIcon(create_icon());
     setWindowTitle(QStringLiteral("🚛 Тронвел v") + version);
@@ -74,6 +76,7 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
                                                 style()->pixelMetric(QStyle::PM_TitleBarHeight))
                          : QSize(1200, 800));
     showMaximized();
+    startup_step("window maximised");
 
     auto* central = new QWidget(this);
     auto* central_layout = new QVBoxLayout(central);
@@ -87,12 +90,15 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
     connect(history_manager, &HistoryManager::save_failed, this, [this](const QString& text) {
         if (status_bar) status_bar->showMessage(text, 10000);
     });
+    startup_step("menus, tool bar, status bar");
 
     module_manager = new ModuleManager(this, modules_path);
+    startup_step("module scan and load");
 
     main_content = new QWidget(central);
     central_layout->addWidget(main_content);
     load_main_content();
+    startup_step("main page");
 
     apply_style();
     forget_when_deleted(calc_menu);
@@ -102,6 +108,7 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
     forget_when_deleted(time_label);
     forget_when_deleted(main_content);
     forget_when_deleted(favorites_widget);
+    startup_step("style sheet");
 
     if (!EXCEL_AVAILABLE)
         QTimer::singleShot(3000, Qt::PreciseTimer, this, &MainWindow::show_excel_warning);
