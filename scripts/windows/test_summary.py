@@ -15,7 +15,7 @@ for case in suite.iter("testcase"):
     bad = case.find("failure") is not None or case.find("error") is not None
     totals = re.findall(r"^Totals: (.*)$", out, re.M)
     (failed if bad else passed).append((name, totals[-1] if totals else ""))
-    for m in re.finditer(r"^SKIP\s+:\s+(\S+)\s+(.*)$", out, re.M):
+    for m in re.finditer(r"^SKIP\s+:\s+(\S+?\(.*?\))\s+(.*)$", out, re.M):
         skips.append((m.group(1), m.group(2).strip()))
 
 print(f"  ran {len(passed) + len(failed)} test programs: {len(passed)} passed, {len(failed)} failed")
