@@ -11,8 +11,11 @@
 // step in $TRONVEL_STARTUP_STEPS, the probe adds the first paint and the
 // first quiet wait.
 //
-//   startup_runner [rounds]     (QT_QPA_PLATFORM is passed on; default offscreen;
-//                                TRONVEL_BENCH_KEEP=1 keeps the folders)
+//   startup_runner [rounds [other-tronvel]]
+//       QT_QPA_PLATFORM is passed on (default offscreen); TRONVEL_BENCH_KEEP=1
+//       keeps the folders. other-tronvel, an executable of another build (a
+//       copy kept from before a change), runs as one more series with this
+//       build's modules and fonts, and its steps are printed beside.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -31,6 +34,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_data.h"
@@ -135,11 +139,12 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// A program folder: a copy of the shell with the named bench modules.
-bool make_shell(const QString& build, const QString& bin, const QStringList& modules) {
+// A program folder: a copy of the shell (`executable`) with the named bench
+// modules.
+bool make_shell(const QString& build, const QString& executable, const QString& bin,
+                const QStringList& modules) {
     const QString shell = bin + QStringLiteral("/tronvel");
-    if (!QDir().mkpath(bin) || !QFile::copy(build + QStringLiteral("/tronvel"), shell))
-        return false;
+    if (!QDir().mkpath(bin) || !QFile::copy(executable, shell)) return false;
     QFile(shell).setPermissions(QFile(shell).permissions() | QFileDevice::ExeOwner);
     // The bundled emoji font, when the build made one, travels with the program.
     const QDir fonts(build + QStringLiteral("/fonts"));
@@ -181,6 +186,8 @@ bool write_hiding_config(const QString& path) {
 int main(int argc, char* argv[]) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     const QString build = QStringLiteral(TRONVEL_BINARY_DIR);
+    const QString this_shell = build + QStringLiteral("/tronvel");
+    const QString other_shell = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
 
     QTemporaryDir tmp;
@@ -194,10 +201,13 @@ int main(int argc, char* argv[]) {
     const QStringList seven{"veltran", "merilan", "tarisvel", "dizorat",
                             "ordium",  "flotisa", "kartuna"};
     const QString bin7 = tmp.filePath(QStringLiteral("bin7")),
-                  bin1 = tmp.filePath(QStringLiteral("bin1"));
+                  bin1 = tmp.filePath(QStringLiteral("bin1")),
+                  bin_other = tmp.filePath(QStringLiteral("bin_other"));
     const QString hiding = tmp.filePath(QStringLiteral("no-colour-fonts.conf"));
     if (!bench_data::write_home(home, 50, 200) || !bench_data::write_home(home_10k, 50, 10000) ||
-        !make_shell(build, bin7, seven) || !make_shell(build, bin1, {"veltran"}) ||
+        !make_shell(build, this_shell, bin7, seven) ||
+        !make_shell(build, this_shell, bin1, {"veltran"}) ||
+        (!other_shell.isEmpty() && !make_shell(build, other_shell, bin_other, seven)) ||
         !write_hiding_config(hiding)) {
         std::fprintf(stderr, "cannot set up the programs and their folders under %s\n",
                      qPrintable(tmp.path()));
@@ -215,6 +225,11 @@ int main(int argc, char* argv[]) {
     const QString shell7 = bin7 + QStringLiteral("/tronvel");
 
     struct Series {
+        Series(const char* name, QString run, QStringList arguments, QStringList environment)
+            : label(name),
+              program(std::move(run)),
+              args(std::move(arguments)),
+              env(std::move(environment)) {}
         const char* label;
         QString program;
         QStringList args;
@@ -225,34 +240,22 @@ int main(int argc, char* argv[]) {
         std::map<std::string, std::vector<double>> step_end, step_length;
     };
     std::vector<Series> series{
-        {"bare Qt, one maximised QMainWindow", bare, {}, at_home, {}, {}, {}, {}},
-        {"bare Qt + splash finish()", bare, {QStringLiteral("--splash")}, at_home, {}, {}, {}, {}},
-        {"Тронвел, 1 module, 50+200",
-         bin1 + QStringLiteral("/tronvel"),
-         {},
-         at_home,
-         {},
-         {},
-         {},
-         {}},
-        {"Тронвел, 7 modules, 50+200", shell7, {}, at_home, {}, {}, {}, {}},
+        {"bare Qt, one maximised QMainWindow", bare, {}, at_home},
+        {"bare Qt + splash finish()", bare, {QStringLiteral("--splash")}, at_home},
+        {"Тронвел, 1 module, 50+200", bin1 + QStringLiteral("/tronvel"), {}, at_home},
+        {"Тронвел, 7 modules, 50+200", shell7, {}, at_home},
         {"Тронвел, 7 modules, 50+200, no colour font",
          shell7,
          {},
-         at_home + QStringList{QStringLiteral("FONTCONFIG_FILE=") + hiding},
-         {},
-         {},
-         {},
-         {}},
+         at_home + QStringList{QStringLiteral("FONTCONFIG_FILE=") + hiding}},
         {"Тронвел, 7 modules, 50+10000",
          shell7,
          {},
-         probe + QStringList{QStringLiteral("HOME=") + home_10k},
-         {},
-         {},
-         {},
-         {}},
+         probe + QStringList{QStringLiteral("HOME=") + home_10k}},
     };
+    if (!other_shell.isEmpty())
+        series.emplace_back("other build, 7 modules, 50+200",
+                            bin_other + QStringLiteral("/tronvel"), QStringList(), at_home);
     // A warm-up round (it also fills fontconfig's cache in the temporary
     // HOMEs), then the measured rounds interleaved.
     for (Series& s : series) run_once(s.program, s.args, s.env, stamp, steps);
@@ -291,14 +294,21 @@ int main(int argc, char* argv[]) {
                 median(series[3].rss) - median(series[0].rss));
     std::printf("for reference, to idle against the bare window: %.2f; to the loop: %.2f\n",
                 idle(3) / idle(0), median(series[3].loop) / median(series[0].loop));
+    if (!other_shell.isEmpty())
+        std::printf(
+            "other build to idle against the bare window: %.2f; this build against the "
+            "other: %.2f\n",
+            idle(6) / idle(0), idle(3) / idle(6));
 
     // Where the start-up goes: each step's length, the median over the rounds
     // of its distance from the mark before it (the first from the spawn), and
     // the median of its end.
     const Series& shell = series[3];
     const Series& yardstick = series[0];
+    const Series* other = other_shell.isEmpty() ? nullptr : &series[6];
     std::printf("\nwhere the start-up goes, %s against %s, ms\n", shell.label, yardstick.label);
-    std::printf("%-36s %10s %10s %10s %10s\n", "step", "step", "ends at", "bare step", "bare ends");
+    std::printf("%-36s %10s %10s %10s %10s", "step", "step", "ends at", "bare step", "bare ends");
+    std::printf(other ? " %10s %10s\n" : "\n", "other step", "other ends");
     const auto cell = [](const Series& s, const std::string& name) {
         const auto end = s.step_end.find(name);
         if (end == s.step_end.end()) return std::string(22, ' ');
@@ -308,7 +318,7 @@ int main(int argc, char* argv[]) {
         return std::string(text);
     };
     for (const std::string& name : shell.step_names)
-        std::printf("%-36s %s %s\n", name.c_str(), cell(shell, name).c_str(),
-                    cell(yardstick, name).c_str());
+        std::printf("%-36s %s %s %s\n", name.c_str(), cell(shell, name).c_str(),
+                    cell(yardstick, name).c_str(), other ? cell(*other, name).c_str() : "");
     return 0;
 }
