@@ -23,6 +23,7 @@ void start_logging() {
     }
     logging::configure(QDir(logs).filePath(QStringLiteral("tronvel.log")));
     logging::route_qt_messages();
+    logging::log_uncaught_exceptions();
     logging::info(logging::MAIN, QStringLiteral("Логи будут сохраняться в: ") + logs);
     logging::info(logging::MODULE_MANAGER, QStringLiteral("ModuleManager инициализирован"));
 }

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -147,6 +149,24 @@ bool configure(const QString& log_file) {
 void route_qt_messages() {
     const QtMessageHandler previous = qInstallMessageHandler(qt_message);
     if (previous != qt_message) state().previous_handler = previous;
+}
+
+void log_uncaught_exceptions() {
+    std::set_terminate([] {
+        QString what = QStringLiteral("причина неизвестна");
+        if (const std::exception_ptr caught = std::current_exception()) {
+            try {
+                std::rethrow_exception(caught);
+            } catch (const std::exception& e) {
+                what = QString::fromUtf8(e.what());
+            } catch (...) {
+                what = QStringLiteral("исключение неизвестного рода");
+            }
+        }
+        write(MAIN, Level::Error,
+              QStringLiteral("Программа остановлена необработанным исключением: ") + what);
+        std::_Exit(EXIT_FAILURE);
+    });
 }
 
 QString format_line(const QDateTime& when, const char* channel, Level level,

@@ -25,6 +25,11 @@ bool configure(const QString& log_file);
 // output as before.
 void route_qt_messages();
 
+// Logs an exception that nothing caught (a module's destructor throwing at
+// exit, say) as an ERROR on `main` before the process ends, instead of an
+// abort without a word.
+void log_uncaught_exceptions();
+
 // Formats one record: "2026-03-14 15:30:05,042 - main - INFO - message".
 QString format_line(const QDateTime& when, const char* channel, Level level,
                     const QString& message);

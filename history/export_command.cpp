@@ -1,5 +1,7 @@
 #include "history/export_command.h"
 
+#include <tronvel/safe_file.h>
+
 #include <QFileDialog>
 #include <QLocale>
 #include <QMessageBox>
@@ -20,6 +22,7 @@ void run_export_command(HistoryManager* store, QWidget* parent) {
     run_export_command(
         store, parent,
         [](QWidget* p, const QString& caption, const QString& proposed, const QString& filter) {
+            keep_qt_settings_usable();
             return QFileDialog::getSaveFileName(p, caption, proposed, filter);
         });
 }

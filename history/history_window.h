@@ -16,7 +16,10 @@ namespace tronvel {
 
 // How the record's `key` shows in a table cell or a list line: text as it is,
 // numbers as the files store them, null as nothing, anything else as compact
-// JSON; `fallback` when the key is absent.
+// JSON; `fallback` when the key is absent. Cut to SHOWN_LIMIT characters and
+// "…", so that laying out a row costs the same for a text of megabytes (the
+// record keeps the whole text).
+inline constexpr int SHOWN_LIMIT = 1000;
 QString shown_field(const Json& record, const char* key, const QString& fallback = {});
 
 // The `id` by which the store can remove the record: its text when it is

@@ -3,6 +3,7 @@
 // How the shell talks to a module instance: every optional member is probed
 // through the meta-object before use, and a missing one skips its step.
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -64,11 +65,22 @@ inline QString menu_category(const QObject* module) {
 // or when its getter throws.
 inline QWidget* widget_property(const QObject* object, const char* name) {
     if (!has_property(object, name)) return nullptr;
+    QVariant value;
     try {
-        return qobject_cast<QWidget*>(object->property(name).value<QObject*>());
+        value = object->property(name);
     } catch (...) {
         return nullptr;
     }
+    // The pointer itself, not yet used: value<QObject*>() would already ask
+    // the object for its class.
+    if (!(QMetaType::typeFlags(value.userType()) & QMetaType::PointerToQObject)) return nullptr;
+    const QObject* raw = *static_cast<QObject* const*>(value.constData());
+    if (!raw) return nullptr;
+    // A getter may hand back a window it has deleted: only a widget that
+    // still lives is used, found by its address alone.
+    for (QWidget* live : QApplication::allWidgets())
+        if (static_cast<QObject*>(live) == raw) return live;
+    return nullptr;
 }
 
 inline int method_index(const QObject* object, const char* name, int arguments) {

@@ -78,6 +78,9 @@ ModuleManager::ModuleManager(QWidget* host, const QString& folder,
 
     calc_menu = host_menu("calc_menu", QStringLiteral("🧮 Калькуляторы"));
     games_menu = host_menu("games_menu", QStringLiteral("🎮 Игры"));
+    // A module may delete a host menu; then nothing is registered into it.
+    connect(calc_menu, &QObject::destroyed, this, [this] { calc_menu = nullptr; });
+    connect(games_menu, &QObject::destroyed, this, [this] { games_menu = nullptr; });
 
     scan_modules();
 }
@@ -396,6 +399,11 @@ void ModuleManager::register_module(QObject* module) {
     if (!module) return;
     const QString name = contract::display_name(module);
     QMenu* menu = menu_for(module);
+    if (!menu) {
+        logging::error(logging::MODULE_MANAGER, QStringLiteral("Модуль ") + name +
+                                                    QStringLiteral(" не добавлен: меню удалено"));
+        return;
+    }
     log_info(QStringLiteral("Модуль ") + name +
              (menu == games_menu ? QStringLiteral(" будет добавлен в меню Игры")
                                  : QStringLiteral(" будет добавлен в меню Калькуляторы")));

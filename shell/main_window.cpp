@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "base/instance_lock.h"
 #include "base/logging.h"
 #include "base/settings.h"
 #include "base/startup_steps.h"
@@ -65,6 +66,7 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
     version = QString::fromLatin1(settings::VERSION);
     script_dir = ensure_directories();
     history_manager = new HistoryManager(this);
+    instance_lock_ = std::make_unique<InstanceLock>(history_manager->user_folder);
     startup_step("user folders and store");
 
     setWindowIcon(create_icon());
@@ -85,8 +87,9 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
     create_menu();
     create_toolbar();
     create_status_bar();
-    connect(history_manager, &HistoryManager::save_failed, status_bar,
-            [this](const QString& text) { status_bar->showMessage(text, 10000); });
+    connect(history_manager, &HistoryManager::save_failed, this, [this](const QString& text) {
+        if (status_bar) status_bar->showMessage(text, 10000);
+    });
     startup_step("menus, tool bar, status bar");
 
     module_manager = new ModuleManager(this, modules_path);
@@ -98,6 +101,13 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
     startup_step("main page");
 
     apply_style();
+    forget_when_deleted(calc_menu);
+    forget_when_deleted(toolbar);
+    forget_when_deleted(status_bar);
+    forget_when_deleted(modules_label);
+    forget_when_deleted(time_label);
+    forget_when_deleted(main_content);
+    forget_when_deleted(favorites_widget);
     startup_step("style sheet");
 
     if (!EXCEL_AVAILABLE)
@@ -105,6 +115,33 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
 
     logging::info(logging::MAIN, QStringLiteral("Программа запущена"));
     status_bar->showMessage(QStringLiteral("Готов к работе"), 3000);
+    if (instance_lock_->other_pid()) warn_of_other_instance();
+}
+
+// Both programs keep their own lists and each save writes its own: what the
+// other one added since it started is lost. Said once and kept in sight.
+void MainWindow::warn_of_other_instance() {
+    const QString text = QStringLiteral(
+                             "Тронвел уже запущен с этой же папкой данных (процесс %1): "
+                             "история и избранное одного окна затрут изменения другого")
+                             .arg(instance_lock_->other_pid());
+    logging::warning(logging::MAIN, text);
+    auto* label = new QLabel(
+        QStringLiteral("⚠️ Запущен второй Тронвел (процесс %1)")
+            .arg(instance_lock_->other_pid()),
+        status_bar);
+    label->setObjectName(QStringLiteral("other_instance_label"));
+    label->setStyleSheet(QStringLiteral("color: #dc3545; font-weight: bold;"));
+    label->setToolTip(text);
+    status_bar->insertPermanentWidget(0, label);
+    QTimer::singleShot(0, this, [this, text] {
+        QMessageBox::warning(this, QStringLiteral("Ошибка"), QStringLiteral("⚠️ ") + text);
+    });
+}
+
+MainWindow::~MainWindow() {
+    // The children go after this body; the members need no clearing then.
+    for (const QMetaObject::Connection& c : forget_) disconnect(c);
 }
 
 QWidget* MainWindow::favorites_widget_object() const {
@@ -201,6 +238,7 @@ void MainWindow::create_status_bar() {
 }
 
 void MainWindow::update_time() {
+    if (!time_label) return;
     // The C locale's digits, whatever the desktop's locale writes.
     time_label->setText(QStringLiteral("  ") +
                         QLocale::c().toString(QTime::currentTime(), QStringLiteral("HH:mm:ss")) +
@@ -232,10 +270,10 @@ void MainWindow::apply_style() {
 }
 
 void MainWindow::toggle_toolbar(bool visible) {
-    toolbar->setVisible(visible);
+    if (toolbar) toolbar->setVisible(visible);
 }
 void MainWindow::toggle_statusbar(bool visible) {
-    status_bar->setVisible(visible);
+    if (status_bar) status_bar->setVisible(visible);
     // Shown again, it shows the time of now, not of the last tick.
     if (visible) update_time();
 }

@@ -7,12 +7,17 @@
 #include <QString>
 #include <QTimer>
 #include <QToolBar>
+#include <memory>
+#include <vector>
 
 #include "module_host/module_manager.h"
 #include "store/history_manager.h"
 #include "store/record.h"
 
 class FavoritesWidget;
+namespace tronvel {
+class InstanceLock;
+}
 
 // The one top-level window, and the host handle that every module receives.
 class MainWindow : public QMainWindow {
@@ -23,15 +28,18 @@ class MainWindow : public QMainWindow {
     Q_PROPERTY(QObject* history_manager READ history_manager_object)
     Q_PROPERTY(QWidget* favorites_widget READ favorites_widget_object)
     Q_PROPERTY(QObject* module_manager READ module_manager_object)
-    Q_PROPERTY(QMenu* calc_menu MEMBER calc_menu)
-    Q_PROPERTY(QToolBar* toolbar MEMBER toolbar)
-    Q_PROPERTY(QStatusBar* status_bar MEMBER status_bar)
-    Q_PROPERTY(QLabel* modules_label MEMBER modules_label)
+    // Read-only: a module that wrote null or another object into one of
+    // these would break the shell. Deleting one sets the member to null.
+    Q_PROPERTY(QMenu* calc_menu READ calc_menu_object)
+    Q_PROPERTY(QToolBar* toolbar READ toolbar_object)
+    Q_PROPERTY(QStatusBar* status_bar READ status_bar_object)
+    Q_PROPERTY(QLabel* modules_label READ modules_label_object)
 
 public:
     // `modules_path` overrides the plug-in folder (tests); empty means the
     // `modules` folder beside the executable.
     explicit MainWindow(const QString& modules_path = QString());
+    ~MainWindow() override;
 
     // The text "📋 Копировать в Max" puts on the clipboard for a record, for
     // modules that offer the same command in their windows.
@@ -81,8 +89,22 @@ private:
     void create_status_bar();
     void load_main_content();
     void apply_style();
+    void warn_of_other_instance();
 
     QObject* history_manager_object() const { return history_manager; }
     QWidget* favorites_widget_object() const;
     QObject* module_manager_object() const { return module_manager; }
+    QMenu* calc_menu_object() const { return calc_menu; }
+    QToolBar* toolbar_object() const { return toolbar; }
+    QStatusBar* status_bar_object() const { return status_bar; }
+    QLabel* modules_label_object() const { return modules_label; }
+    // Sets `member` to null when what it points at is deleted.
+    template <typename T>
+    void forget_when_deleted(T*& member) {
+        forget_.push_back(
+            connect(member, &QObject::destroyed, this, [&member] { member = nullptr; }));
+    }
+
+    std::unique_ptr<tronvel::InstanceLock> instance_lock_;
+    std::vector<QMetaObject::Connection> forget_;
 };

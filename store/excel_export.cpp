@@ -30,9 +30,9 @@
 #include <xlsxwriter.h>
 #endif
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
+#include <tronvel/safe_file.h>
+
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -321,22 +321,6 @@ QByteArray native_path(const QString& path) {
 #endif
 }
 
-// Puts `from` in the place of `to`, replacing it in one step.
-void replace_file(const QString& from, const QString& to) {
-#ifdef Q_OS_WIN
-    if (!MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
-                     reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        fail(QStringLiteral("Не удалось записать файл %1 (код ошибки %2)")
-                 .arg(QDir::toNativeSeparators(to))
-                 .arg(GetLastError()));
-#else
-    if (std::rename(native_path(from).constData(), native_path(to).constData()) != 0)
-        fail(QStringLiteral("Не удалось записать файл %1: %2")
-                 .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(std::strerror(errno))));
-#endif
-}
-
 class Workbook {
 public:
     // Written to `path`, its parts kept in `scratch` meanwhile, named as
@@ -536,38 +520,40 @@ std::vector<tronvel::ExpectedSheet> expected_sheets(const std::vector<const Shee
     return out;
 }
 
-// Writes a workbook of `sheets` in the scratch folder, reads it back, and
-// only then renames it into the place of `target`, so that the path holds
-// either what it held before or the whole new file.
+// Writes a workbook of `sheets` through the safe-file helper, its
+// temporary file in the scratch folder, reads it back, and only then
+// renames it into the place of `target`, so that the path holds either what
+// it held before or the whole new file.
 void write_workbook(const ScratchFolder& scratch, const QString& target, const QString& shown,
                     const std::vector<const Sheet*>& sheets) {
-    const QString temp = scratch.file("b.xlsx");
-    try {
-        Workbook book(temp, scratch.path(), shown);
-        for (const Sheet* sheet : sheets) book.add(*sheet);
-        book.close();
-        const QString wrong = tronvel::check_workbook(temp, expected_sheets(sheets));
-        if (!wrong.isEmpty())
-            fail(QStringLiteral("Книга %1 записана с ошибкой (%2), прежний файл оставлен")
-                     .arg(QDir::toNativeSeparators(shown), wrong));
-        if (QFileInfo::exists(target)) QFile::setPermissions(temp, QFile::permissions(target));
-        replace_file(temp, target);
-    } catch (...) {
-        QFile::remove(temp);
-        throw;
-    }
-}
-
-// The file that `path` finally names, following links, so that a linked
-// workbook is replaced where it lies and the link stays a link.
-QString resolve_links(const QString& path) {
-    QString real = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        const QFileInfo info(real);
-        if (!info.isSymLink() || info.symLinkTarget().isEmpty()) break;
-        real = info.symLinkTarget();
-    }
-    return real;
+    const tronvel::SafeFile file(target);
+    tronvel::SafeFile::Options options;
+    options.temp_folder = scratch.path();
+    QString failure;  // our own message, when we have a better one than the helper's
+    const bool written = file.write_by(
+        [&](const QString& temp, QString* reason) {
+            try {
+                Workbook book(temp, scratch.path(), shown);
+                for (const Sheet* sheet : sheets) book.add(*sheet);
+                book.close();
+                return true;
+            } catch (const std::runtime_error& e) {
+                failure = *reason = QString::fromUtf8(e.what());
+                return false;
+            }
+        },
+        [&](const QString& temp, QString* reason) {
+            *reason = tronvel::check_workbook(temp, expected_sheets(sheets));
+            if (reason->isEmpty()) return true;
+            failure = QStringLiteral("Книга %1 записана с ошибкой (%2), прежний файл оставлен")
+                          .arg(QDir::toNativeSeparators(shown), *reason);
+            return false;
+        },
+        nullptr, options);
+    if (written) return;
+    if (!failure.isEmpty()) fail(failure);
+    fail(QStringLiteral("Не удалось записать файл %1: %2")
+             .arg(QDir::toNativeSeparators(shown), file.reason()));
 }
 
 // Refuses what must not be replaced: a folder, something that is not a
@@ -596,7 +582,7 @@ void HistoryManager::export_to_excel(const QString& filename) {
     // process locale: "3,5" would make the workbook unreadable.
     const tronvel::CNumericLocale c_numbers;
 
-    const QString target = resolve_links(QFileInfo(filename).absoluteFilePath());
+    const QString target = tronvel::SafeFile::resolve(filename);
     check_target(target, filename);
     const FavouriteIds favourite_ids(favorites);
     const Sheet history_sheet =

@@ -1,26 +1,21 @@
 #include "store/history_manager.h"
 
 #include <tronvel/json_map.h>
+#include <tronvel/safe_file.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QThread>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <memory>
+#include <optional>
 #include <stdexcept>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include <vector>
 
 #include "base/logging.h"
 #include "base/user_folders.h"
 #include "store/json_io.h"
+#include "store/utf8.h"
 
 namespace {
 
@@ -64,35 +59,96 @@ QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-// The file that `path` finally names, following links one by one; for a
-// dangling link, where its target would be. The load, the set-aside and the
-// save all act on it, so that a linked file is set aside where it lies and
-// the link stays a link.
-QString resolve_links(const QString& path) {
-    QString real = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        const QFileInfo info(real);
-        if (!info.isSymLink()) break;
-        const QString target = info.symLinkTarget();
-        if (target.isEmpty()) break;
-        real = target;
-    }
-    return real;
-}
-
-QString system_reason() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 // What stands at `real` when it is not a regular file, for the messages.
 QString not_regular(const QString& real) {
     return QStringLiteral("%1 не обычный файл").arg(native(real));
 }
 
-QString too_large(const QString& real) {
-    return QStringLiteral("%1 больше %2 МиБ")
-        .arg(native(real))
-        .arg(HistoryManager::MAX_FILE_SIZE >> 20);
+// Text with each byte that begins no well-formed UTF-8 sequence replaced
+// by U+FFFD; empty when `text` was well-formed already.
+std::optional<std::string> mended_utf8(const std::string& text) {
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = begin + text.size();
+    const auto* p = begin;
+    while (p < end) {
+        const size_t n = tronvel::utf8_sequence_length(p, end);
+        if (!n) break;
+        p += n;
+    }
+    if (p == end) return std::nullopt;
+    std::string out(text.data(), static_cast<size_t>(p - begin));
+    while (p < end) {
+        const size_t n = tronvel::utf8_sequence_length(p, end);
+        if (n) {
+            out.append(reinterpret_cast<const char*>(p), n);
+            p += n;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++p;
+        }
+    }
+    return out;
+}
+
+// Makes `record` something the writer can write, so that one record cannot
+// make every later save of its list fail: text that is not UTF-8 is mended
+// (counted in `mended`); what cannot be mended (nesting deeper than a file
+// may hold, binary data) is named in the result, and the record refused.
+QString make_writable(Json& record, int& mended) {
+    struct Item {
+        Json* value;
+        int depth;  // as the writer counts it: the list is 1, a record 2
+    };
+    std::vector<Item> stack{{&record, 2}};
+    while (!stack.empty()) {
+        const Item item = stack.back();
+        stack.pop_back();
+        Json& v = *item.value;
+        if (v.is_string()) {
+            if (auto fixed = mended_utf8(v.get_ref<const std::string&>())) {
+                v = std::move(*fixed);
+                ++mended;
+            }
+        } else if (v.is_binary() && !tronvel::json_io::is_big_integer(v)) {
+            return QStringLiteral("двоичные данные");
+        } else if (v.is_discarded()) {
+            return QStringLiteral("значение не задано");
+        } else if (v.is_array() || v.is_object()) {
+            if (item.depth > tronvel::json_io::MAX_DEPTH)
+                return QStringLiteral("вложенность глубже %1 уровней")
+                    .arg(tronvel::json_io::MAX_DEPTH);
+            if (v.is_object()) {
+                bool bad_key = false;
+                for (const auto& [key, value] : v.items())
+                    if (mended_utf8(key)) bad_key = true;
+                if (bad_key) {
+                    // Keys cannot change in place: the map is made anew in
+                    // its order.
+                    Json fresh = Json::object();
+                    for (auto& [key, value] : v.get_ref<Json::object_t&>()) {
+                        auto fixed = mended_utf8(key);
+                        if (fixed) ++mended;
+                        fresh[fixed ? *fixed : key] = std::move(value);
+                    }
+                    v = std::move(fresh);
+                }
+                for (auto& [key, value] : v.get_ref<Json::object_t&>())
+                    stack.push_back({&value, item.depth + 1});
+            } else {
+                for (Json& element : v.get_ref<Json::array_t&>())
+                    stack.push_back({&element, item.depth + 1});
+            }
+        }
+    }
+    return {};
+}
+
+// The module that made a record, for the log.
+QString module_of(const Json& record) {
+    const auto it = record.find("module");
+    return it != record.end() && it->is_string()
+               ? QString::fromStdString(it->get_ref<const std::string&>())
+               : QStringLiteral("?");
 }
 
 }  // namespace
@@ -148,97 +204,47 @@ void HistoryManager::save_favorites() {
 HistoryManager::RecordList HistoryManager::load_file(const QString& path, const ListFile& texts,
                                                      bool& unreadable) {
     unreadable = false;
-    const QString real = resolve_links(path);
-    const QFileInfo info(real);
-    if (!info.exists()) return {};
-
-    auto fail = [&](const QString& why) {
-        logging::error(logging::MAIN, QString::fromUtf8(texts.load_error) + why);
-        unreadable = true;
-        return RecordList();
-    };
-
-    // Only a regular file is read: a pipe would wait for a writer forever
-    // and a device such as /dev/zero never ends.
-    if (!info.isFile()) return fail(not_regular(real));
-    if (info.size() > MAX_FILE_SIZE) return fail(too_large(real));
-    QFile file;
-#ifdef Q_OS_UNIX
-    // Opened without waiting and checked again on the open file, in case
-    // something else took the file's place since it was looked at.
-    const int fd = ::open(QFile::encodeName(real).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return fail(QStringLiteral("не удалось открыть %1: %2").arg(native(real), system_reason()));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(not_regular(real));
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return fail(
-            QStringLiteral("не удалось открыть %1: %2").arg(native(real), file.errorString()));
-    }
-#else
-    file.setFileName(real);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(
-            QStringLiteral("не удалось открыть %1: %2").arg(native(real), file.errorString()));
-#endif
-    // Read in pieces rather than trusting the size: the file may change
-    // under us. The buffer is not cleared first (the read fills what is
-    // used) and has the reader's padding, so that it is read where it lies.
-    constexpr qint64 kChunk = 1 << 20;
-    const size_t pad = tronvel::json_io::PARSE_PADDING;
-    std::unique_ptr<char[]> buffer;
-    size_t capacity = 0;
-    size_t size = 0;
-    QString read_error;
-    auto read_all = [&] {
-        size = 0;
-        for (;;) {
-            if (capacity - size < kChunk + pad) {
-                // Room for the last, empty read too, so that a file of the
-                // size it had needs no second buffer.
-                const size_t want = std::max(
-                    capacity * 2,
-                    static_cast<size_t>(std::min(std::max<qint64>(file.size(), 0), MAX_FILE_SIZE) +
-                                        kChunk) +
-                        pad);
-                std::unique_ptr<char[]> bigger(new char[want]);
-                if (size) std::memcpy(bigger.get(), buffer.get(), size);
-                buffer = std::move(bigger);
-                capacity = want;
-            }
-            const qint64 got = file.read(buffer.get() + size, kChunk);
-            if (got < 0) {
-                read_error =
-                    QStringLiteral("ошибка чтения %1: %2").arg(native(real), file.errorString());
+    // Links are followed to the real file; a pipe or a device is never
+    // opened, and nothing past the size limit is read.
+    // The buffer has the reader's padding, so that it is read where it lies.
+    const tronvel::SafeFile file(path);
+    QByteArray bytes;
+    QString why;
+    auto read = [&] {
+        switch (file.read(MAX_FILE_SIZE, &bytes, &why, tronvel::json_io::PARSE_PADDING)) {
+            case tronvel::SafeFile::Read::Missing:
                 return false;
-            }
-            size += static_cast<size_t>(got);
-            if (got == 0) return true;
-            if (static_cast<qint64>(size) > MAX_FILE_SIZE) {
-                read_error = too_large(real);
+            case tronvel::SafeFile::Read::Failed:
+                logging::error(logging::MAIN, QString::fromUtf8(texts.load_error) + why);
+                unreadable = true;
                 return false;
-            }
+            case tronvel::SafeFile::Read::Ok:
+                break;
         }
+        return true;
     };
-    if (!read_all()) return fail(read_error);
-    tronvel::json_io::ParseResult parsed = tronvel::json_io::parse_in_place(buffer.get(), size);
+    if (!read()) return {};
+    tronvel::json_io::ParseResult parsed =
+        tronvel::json_io::parse_in_place(bytes.data(), static_cast<size_t>(bytes.size()));
     if (parsed.huge_number) {
         // Rare: a number near the double limit; the reader needs the bytes
         // as they were, read again.
-        if (!file.seek(0) || !read_all())
-            return fail(
-                read_error.isEmpty()
-                    ? QStringLiteral("ошибка чтения %1: %2").arg(native(real), file.errorString())
-                    : read_error);
-        parsed = tronvel::json_io::parse(buffer.get(), size);
+        if (!read()) {
+            if (!unreadable) {  // gone meanwhile
+                logging::error(logging::MAIN, QString::fromUtf8(texts.load_error) +
+                                                  QStringLiteral("файл исчез при чтении"));
+                unreadable = true;
+            }
+            return {};
+        }
+        parsed = tronvel::json_io::parse(bytes);
     }
-    buffer.reset();
-    if (!parsed.value) return fail(parsed.error);
+    bytes = QByteArray();
+    if (!parsed.value) {
+        logging::error(logging::MAIN, QString::fromUtf8(texts.load_error) + parsed.error);
+        unreadable = true;
+        return {};
+    }
     if (!parsed.value->is_array()) {
         // Valid JSON but no list: nothing to show, yet it is the user's
         // file, so it is set aside like an unreadable one.
@@ -260,7 +266,7 @@ void HistoryManager::report_save_failure(const ListFile& texts, const QString& d
     emit save_failed(QString::fromUtf8(texts.status) + reason);
 }
 
-void HistoryManager::save_file(const RecordList& list, const QString& path, const ListFile& texts,
+void HistoryManager::save_file(RecordList& list, const QString& path, const ListFile& texts,
                                bool& unreadable) {
     auto fail = [&](const QString& detail, const QString& reason) {
         report_save_failure(texts, detail, reason);
@@ -271,93 +277,123 @@ void HistoryManager::save_file(const RecordList& list, const QString& path, cons
         return fail(QStringLiteral("не удалось создать папку %1").arg(user_folder),
                     QStringLiteral("не удалось создать папку %1").arg(user_folder));
 
-    const QString real = resolve_links(path);
+    const tronvel::SafeFile file(path);
+    const QString& real = file.path();
     const QFileInfo info(real);
     if (info.exists() && !info.isFile()) {
         // A folder standing at the path itself is set aside like an
         // unreadable file, since no file opens over it. Anything else (a
         // pipe, a device, a folder reached through a link) is not ours to
         // rename or replace.
-        if (!info.isDir() || QFileInfo(path).isSymLink())
+        if (!file.folder_in_place())
             return fail(not_regular(real) + QStringLiteral(", он оставлен как есть"),
                         not_regular(real));
-        if (!set_aside(real, texts)) return;
+        if (!set_aside(file, texts)) return;
         unreadable = false;
     }
 
-    // A temporary file in the same folder, renamed into place only when
-    // the whole list is written: a crash, a kill, a full disk or a value that
-    // JSON cannot hold leaves the old file as it was.
-    QSaveFile file(real);
-    if (!file.open(QIODevice::WriteOnly)) {
-        const QString why = file.errorString();
-        return fail(QStringLiteral("не удалось открыть %1: %2").arg(native(real), why), why);
-    }
-    bool written = false;
-    // The system's own reason for the first write that failed: the buffered
-    // device reports some of them as "Unknown error".
-    QString write_error;
-    try {
-        written = tronvel::json_io::dump_list_to(
-            list, tronvel::json_io::platform_newline(), 1 << 20, [&](std::string& piece) {
-                const qint64 size = static_cast<qint64>(piece.size());
-                errno = 0;
-                if (file.write(piece.data(), size) == size && file.flush()) return true;
-                write_error = errno ? system_reason() : file.errorString();
-                return false;
-            });
-    } catch (const std::exception& e) {
-        file.cancelWriting();
-        return fail(QString::fromUtf8(e.what()), QString::fromUtf8(e.what()));
-    }
-    if (!written) {
-        file.cancelWriting();
-        return fail(QStringLiteral("ошибка записи %1: %2").arg(native(real), write_error),
-                    write_error);
-    }
-
-    if (unreadable) {
-        if (!set_aside(real, texts)) return;  // the temporary file is discarded
+    // A temporary file beside the target, renamed into place only when the
+    // whole list is written and read back: a crash, a kill, a full disk or
+    // a value that JSON cannot hold leaves the old file as it was.
+    tronvel::SafeFile::Options options;
+    options.before_replace = [&](QString* why) {
+        if (!unreadable) return true;
+        if (!set_aside(file, texts)) {
+            why->clear();  // reported already
+            return false;
+        }
         unreadable = false;
+        return true;
+    };
+    QString thrown;
+    QString why;
+    auto write = [&] {
+        thrown.clear();
+        return file.write_stream(
+            [&](tronvel::SafeFile::Out& out, QString* reason) {
+                try {
+                    return tronvel::json_io::dump_list_to(
+                        list, tronvel::json_io::platform_newline(), 1 << 20,
+                        [&](std::string& piece) {
+                            return out.write(piece.data(), static_cast<qint64>(piece.size()));
+                        });
+                } catch (const std::exception& e) {
+                    thrown = *reason = QString::fromUtf8(e.what());
+                    return false;
+                }
+            },
+            &why, options);
+    };
+    bool written = write();
+    // A record the writer refuses was changed after it was handed in (the
+    // store keeps the caller's object): mended or dropped, so that it
+    // cannot stop this save and every later one.
+    if (!written && !thrown.isEmpty()) {
+        logging::error(logging::MAIN, QString::fromUtf8(texts.save_error) + thrown);
+        make_list_writable(list, texts);
+        written = write();
     }
-    errno = 0;
-    if (!file.commit()) {
-        const QString why = errno ? system_reason() : file.errorString();
-        return fail(QStringLiteral("ошибка записи %1: %2").arg(native(real), why), why);
-    }
+    if (written) return;
+    if (!thrown.isEmpty()) return fail(thrown, thrown);
+    if (why.isEmpty()) return;  // the set-aside failed and said so
+    fail(why, file.reason());
 }
 
-bool HistoryManager::set_aside(const QString& path, const ListFile& texts) {
-    QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) return true;  // gone meanwhile: nothing to keep
+void HistoryManager::make_list_writable(RecordList& list, const ListFile& texts) {
+    list.erase(
+        std::remove_if(list.begin(), list.end(),
+                       [&](const Record& record) { return record && !accept(*record, texts); }),
+        list.end());
+}
 
-    const QDateTime t = now();
-    const QString base = path + QStringLiteral(".broken-") +
-                         QString::fromStdString(stamp_id(t)).insert(8, QLatin1Char('-'));
-    QString target = base;
-    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
-        target = base + QStringLiteral("-%1").arg(n);
-
-    QFile file(path);
-    if (!file.rename(target)) {
-        const QString why = file.errorString();
-        report_save_failure(
-            texts,
-            QStringLiteral("не удалось переименовать прежний файл %1: %2").arg(native(path), why),
-            QStringLiteral("не удалось переименовать прежний файл: ") + why);
+bool HistoryManager::set_aside(const tronvel::SafeFile& file, const ListFile& texts) {
+    QString where;
+    QString why;
+    if (!file.set_aside(now(), &where, &why)) {
+        report_save_failure(texts, QStringLiteral("не удалось переименовать прежний файл: ") + why,
+                            QStringLiteral("не удалось переименовать прежний файл: ") + why);
         return false;
     }
-    logging::warning(logging::MAIN, QString::fromUtf8(texts.set_aside) + native(target));
+    if (!where.isEmpty())
+        logging::warning(logging::MAIN, QString::fromUtf8(texts.set_aside) + native(where));
     return true;
 }
 
+bool HistoryManager::accept(Json& calculation, const ListFile& texts) {
+    int mended = 0;
+    const QString refused = make_writable(calculation, mended);
+    if (!refused.isEmpty()) {
+        logging::error(logging::MAIN, QString::fromUtf8(texts.save_error) +
+                                          QStringLiteral("запись модуля «%1» не принята: %2")
+                                              .arg(module_of(calculation), refused));
+        return false;
+    }
+    if (mended)
+        logging::warning(logging::MAIN,
+                         QStringLiteral("Запись модуля «%1»: текст не в UTF-8 исправлен (%2)")
+                             .arg(module_of(calculation))
+                             .arg(mended));
+    return true;
+}
+
+bool HistoryManager::on_own_thread(const char* call) const {
+    if (QThread::currentThread() == thread()) return true;
+    // The lists and files belong to the thread the store lives on; a call
+    // from elsewhere would race with it.
+    logging::error(logging::MAIN,
+                   QStringLiteral("Вызов %1 из чужого потока отклонён").arg(QLatin1String(call)));
+    return false;
+}
+
 void HistoryManager::add_to_history(const Record& calculation) {
+    if (!on_own_thread("add_to_history")) return;
     if (!calculation || !calculation->is_object()) {
         logging::error(
             logging::MAIN,
             QStringLiteral("Ошибка сохранения истории: запись не является JSON-объектом"));
         return;
     }
+    if (!accept(*calculation, HISTORY_TEXTS)) return;
     // A newest entry that is not a map counts as one without params.
     if (!history.empty() && tronvel::json_io::values_equal(member_of(history.front(), "params"),
                                                            member_of(calculation, "params")))
@@ -372,12 +408,14 @@ void HistoryManager::add_to_history(const Record& calculation) {
 }
 
 bool HistoryManager::add_to_favorites(const Record& calculation) {
+    if (!on_own_thread("add_to_favorites")) return false;
     if (!calculation || !calculation->is_object()) {
         logging::error(
             logging::MAIN,
             QStringLiteral("Ошибка сохранения избранного: запись не является JSON-объектом"));
         return false;
     }
+    if (!accept(*calculation, FAVORITES_TEXTS)) return false;
     // A missing id, and any entry that is not a map, count as a null id.
     const Json& id = member_of(calculation, "id");
     for (const Record& favorite : favorites)
@@ -402,6 +440,16 @@ void remove_by_id(HistoryManager::RecordList& list, const std::string& calc_id) 
 }
 
 }  // namespace
+
+const HistoryManager::RecordList& HistoryManager::get_all_history() const {
+    static const RecordList none;
+    return on_own_thread("get_all_history") ? history : none;
+}
+
+const HistoryManager::RecordList& HistoryManager::get_favorites() const {
+    static const RecordList none;
+    return on_own_thread("get_favorites") ? favorites : none;
+}
 
 void HistoryManager::remove_from_favorites(const std::string& calc_id) {
     remove_by_id(favorites, calc_id);

@@ -8,6 +8,10 @@
 
 #include "store/record.h"
 
+namespace tronvel {
+class SafeFile;
+}
+
 // The history store: the newest 50 calculations and the favourites, each
 // list mirrored in a JSON file of its own under the user root folder.
 class HistoryManager : public QObject, public tronvel::HistoryStore {
@@ -41,8 +45,10 @@ public:
     bool add_to_favorites(const Record& calculation) override;
     void remove_from_favorites(const std::string& calc_id);
     void remove_from_history(const std::string& calc_id);
-    const RecordList& get_all_history() const override { return history; }
-    const RecordList& get_favorites() const override { return favorites; }
+    // What a module may call: from another thread each is refused with an
+    // ERROR line (and the lists read as empty).
+    const RecordList& get_all_history() const override;
+    const RecordList& get_favorites() const override;
     void clear_history();
     void clear_favorites();
 
@@ -83,9 +89,13 @@ private:
     static const ListFile FAVORITES_TEXTS;
 
     RecordList load_file(const QString& path, const ListFile& texts, bool& unreadable);
-    void save_file(const RecordList& list, const QString& path, const ListFile& texts,
-                   bool& unreadable);
-    bool set_aside(const QString& path, const ListFile& texts);
+    void save_file(RecordList& list, const QString& path, const ListFile& texts, bool& unreadable);
+    bool set_aside(const tronvel::SafeFile& file, const ListFile& texts);
+    // Whether a record handed in can be written: text that is not UTF-8 is
+    // mended with a WARNING, what cannot be mended is refused with an ERROR.
+    bool accept(tronvel::Json& calculation, const ListFile& texts);
+    bool on_own_thread(const char* call) const;
+    void make_list_writable(RecordList& list, const ListFile& texts);
     void report_save_failure(const ListFile& texts, const QString& detail, const QString& reason);
 
     Clock clock_;

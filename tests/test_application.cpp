@@ -104,6 +104,7 @@ private slots:
     void error_is_logged_and_shown();
     void one_box_per_source_and_none_while_one_is_up();
     void error_at_quit_is_logged();
+    void throwing_destructor_at_exit_is_logged();
 };
 
 // The program with a module whose timer throws at every tick: one box, a
@@ -264,6 +265,21 @@ void TestApplication::error_at_quit_is_logged() {
         run.err.contains(
             " - main - ERROR - Ошибка в обработчике завершения программы: сбой при завершении"),
         qPrintable(run.err));
+}
+
+// A module whose destructor throws when the window goes at exit: no
+// handler can catch that (destructors do not let it out), so the program
+// logs it before it ends, rather than aborting without a word.
+void TestApplication::throwing_destructor_at_exit_is_logged() {
+    module_test::ProgramCopy program;
+    QVERIFY(program.ok());
+    QVERIFY(program.add("dtor", "pool/dtor_throws"));
+    const auto run = program.run(false);
+    QVERIFY2(run.started && !run.crashed, qPrintable(run.err));
+    QCOMPARE(run.exit_code, 1);
+    QVERIFY2(run.err.contains(" - main - ERROR - Программа остановлена необработанным "
+                              "исключением: сбой в деструкторе"),
+             qPrintable(run.err));
 }
 
 // The program's own application object, not the plain one QTEST_MAIN makes.

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -10,6 +11,10 @@
 #include "history/export_command.h"
 #include "store/history_manager.h"
 #include "support/test_support.h"
+
+#if defined(Q_OS_LINUX)
+#include <sys/stat.h>
+#endif
 
 using tronvel::Json;
 
@@ -72,6 +77,50 @@ private slots:
         tronvel::EXCEL_AVAILABLE = true;
     }
     void cleanup() { tronvel::EXCEL_AVAILABLE = tronvel::spreadsheet_writer_built_in(); }
+
+    // A pipe where Qt keeps its file dialogs' settings once hung the
+    // export's dialog for good. Run in a child of this program that starts
+    // with that configuration folder (Qt reads its path once), killed if
+    // it hangs.
+    void pipe_at_qt_settings_file() {
+#if defined(Q_OS_LINUX)
+        if (qEnvironmentVariableIsSet("TRONVEL_QT_SETTINGS_CHILD")) {
+            test_support::TempHome home;
+            HistoryManager store;
+            auto answer = std::make_unique<test_support::ModalAnswerer>(
+                [](QWidget* dialog) { dialog->close(); });
+            tronvel::run_export_command(&store, nullptr);
+            QVERIFY(answer->seen());
+            return;
+        }
+        QTemporaryDir config;
+        QCOMPARE(
+            ::mkfifo(
+                QFile::encodeName(config.filePath(QStringLiteral("QtProject.conf"))).constData(),
+                0600),
+            0);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("TRONVEL_QT_SETTINGS_CHILD"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("pipe_at_qt_settings_file")});
+        QVERIFY(child.waitForStarted());
+        const bool ended = child.waitForFinished(30000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        QVERIFY2(ended, "the export's file dialog hung on the pipe");
+        QVERIFY2(child.exitCode() == 0, child.readAll().constData());
+        QVERIFY(QFileInfo(config.filePath(QStringLiteral("QtProject.conf"))).exists());
+#else
+        QSKIP("pipes at the configuration folder are a Linux matter here");
+#endif
+    }
 
     void default_file_name_data() {
         QTest::addColumn<QDateTime>("now");

@@ -109,6 +109,11 @@ void TestFavoritesWidget::lines_data() {
     QTest::newRow("values that are not text")
         << R"([{"date": 20260314, "module": null, "description": 700.0}])"
         << QStringList{"⭐ [20260314] : 700.0"};
+    QTest::newRow("a description of 20 MB is cut")
+        << QStringLiteral(R"([{"date": "d", "module": "М", "description": "%1"}])")
+               .arg(QString(10 << 20, QChar(0x044F)))
+        << QStringList{QStringLiteral("⭐ [d] М: ") + QString(tronvel::SHOWN_LIMIT, QChar(0x044F)) +
+                       QChar(0x2026)};
     QTest::newRow("entries that are not maps are skipped, order kept")
         << R"([{"module": "A"}, 42, "text", null, [1], {"module": "B"}])"
         << QStringList{"⭐ [нет даты] A: ", "⭐ [нет даты] B: "};

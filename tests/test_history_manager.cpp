@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "store/history_manager.h"
 #include "store/json_io.h"
@@ -758,14 +759,127 @@ private slots:
         QVERIFY(params["trips"].is_number_integer());
     }
 
+    // A record that a plug-in hands in with text that is not UTF-8 is
+    // mended with a WARNING, one that cannot be written at all is refused
+    // with an ERROR: either way every later save of the list still works
+    // (one such record once made every save fail until the user removed it).
+    void records_that_cannot_be_written_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<Json>("record");
+        QTest::addColumn<QString>("line");     // the one log line the add makes
+        QTest::addColumn<QByteArray>("kept");  // what the file then holds of it; empty: refused
+        const Json nested_deep = [] {
+            Json v = Json::array();
+            for (int i = 0; i < 1000; ++i) v = Json::array({std::move(v)});
+            return v;
+        }();
+        QTest::newRow("history text")
+            << "history"
+            << Json::object({{"module", "X"}, {"params", Json::object({{"a", "b\xff"}})}})
+            << "main - WARNING - Запись модуля «X»: текст не в UTF-8 исправлен (1)"
+            << QByteArray("\"a\": \"b\xEF\xBF\xBD\"");
+        QTest::newRow("favourite key and text deep in a list")
+            << "favorites"
+            << Json::object(
+                   {{"id", "2"}, {"\xc0", Json::array({1, Json::object({{"d", "\xed\xa0\x80"}})})}})
+            << "main - WARNING - Запись модуля «?»: текст не в UTF-8 исправлен (2)"
+            << QByteArray("\"\xEF\xBF\xBD\": [");
+        QTest::newRow("binary data")
+            << "history" << Json::object({{"module", "X"}, {"params", Json::binary({1, 2})}})
+            << "main - ERROR - Ошибка сохранения истории: запись модуля «X» не принята: "
+               "двоичные данные"
+            << QByteArray();
+        QTest::newRow("nested too deep")
+            << "favorites" << Json::object({{"id", "3"}, {"params", nested_deep}})
+            << "main - ERROR - Ошибка сохранения избранного: запись модуля «?» не принята: "
+               "вложенность глубже 1000 уровней"
+            << QByteArray();
+    }
+    void records_that_cannot_be_written() {
+        QFETCH(QString, which);
+        QFETCH(Json, record);
+        QFETCH(QString, line);
+        QFETCH(QByteArray, kept);
+        Env env;
+        auto store = env.store();
+        const bool history = which == QLatin1String("history");
+        auto add = [&](const Record& r) {
+            history ? store->add_to_history(r) : void(store->add_to_favorites(r));
+        };
+        add(rec(R"({"id": "1", "params": 1})"));
+        env.log.clear();
+        add(tronvel::make_record(record));
+        QCOMPARE(env.log.messages(), QStringList{line});
+        const auto& list = history ? store->history : store->favorites;
+        QCOMPARE(list.size(), kept.isEmpty() ? size_t(1) : size_t(2));
+        if (!kept.isEmpty())
+            QVERIFY2(read_file(env.path(which)).contains(kept), read_file(env.path(which)));
+
+        // Later saves go on; python reads the file.
+        env.log.clear();
+        env.time = env.time.addSecs(60);
+        add(rec(R"({"id": "4", "params": 4})"));
+        QVERIFY2(env.log.messages().isEmpty(), qPrintable(env.log.messages().join('\n')));
+        QCOMPARE(file_json(env.path(which)).size(), list.size());
+        QVERIFY(python_redump(read_file(env.path(which))).startsWith("["));
+    }
+
+    // A record spoiled after it was handed in (the store keeps the caller's
+    // object) fails one save with an ERROR, is mended, and the list is saved.
+    void record_spoiled_after_it_was_added() {
+        Env env;
+        auto store = env.store();
+        Record r = rec(R"({"id": "1", "description": "ok"})");
+        QVERIFY(store->add_to_favorites(r));
+        (*r)["description"] = "\xff";
+        env.log.clear();
+        QVERIFY(store->add_to_favorites(rec(R"({"id": "2"})")));
+        const QStringList lines = env.log.messages();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(QStringLiteral(
+                     "main - ERROR - Ошибка сохранения избранного: текст не в UTF-8")),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("main - WARNING - Запись модуля")),
+                 qPrintable(lines[1]));
+        QCOMPARE(file_json(env.favorites_path()).size(), size_t(2));
+        QCOMPARE((*r)["description"], Json("\xEF\xBF\xBD"));
+    }
+
+    // A plug-in calling from a worker thread (it once corrupted the heap):
+    // refused with an ERROR, the lists and files untouched.
+    void calls_from_another_thread() {
+        Env env;
+        auto store = env.store();
+        QVERIFY(store->add_to_favorites(rec(R"({"id": "1"})")));
+        const QByteArray before = read_file(env.favorites_path());
+        env.log.clear();
+        bool added = true;
+        size_t seen_history = 99, seen_favorites = 99;
+        std::thread worker([&] {
+            tronvel::HistoryStore* as_module_sees_it = store.get();
+            as_module_sees_it->add_to_history(rec(R"({"params": 1})"));
+            added = as_module_sees_it->add_to_favorites(rec(R"({"id": "2"})"));
+            seen_history = as_module_sees_it->get_all_history().size();
+            seen_favorites = as_module_sees_it->get_favorites().size();
+        });
+        worker.join();
+        QVERIFY(!added);
+        QCOMPARE(seen_history, size_t(0));
+        QCOMPARE(seen_favorites, size_t(0));
+        QCOMPARE(env.log.messages(),
+                 (QStringList{"main - ERROR - Вызов add_to_history из чужого потока отклонён",
+                              "main - ERROR - Вызов add_to_favorites из чужого потока отклонён",
+                              "main - ERROR - Вызов get_all_history из чужого потока отклонён",
+                              "main - ERROR - Вызов get_favorites из чужого потока отклонён"}));
+        QVERIFY(store->history.empty());
+        QCOMPARE(store->favorites.size(), size_t(1));
+        QCOMPARE(read_file(env.favorites_path()), before);
+    }
+
     void failed_saves_data() {
         QTest::addColumn<QString>("which");
         QTest::addColumn<Json>("record");
         QTest::addColumn<bool>("folder_replaced");
-        QTest::newRow("history text not utf-8")
-            << "history" << Json::object({{"params", Json::object({{"a", "\xff"}})}}) << false;
-        QTest::newRow("favourite key not utf-8")
-            << "favorites" << Json::object({{"id", "2"}, {"\xc0", 1}}) << false;
         QTest::newRow("data folder replaced by a file")
             << "history" << Json::object({{"params", 2}}) << true;
     }

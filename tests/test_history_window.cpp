@@ -76,6 +76,8 @@ private slots:
     void fill();
     void cell_values_data();
     void cell_values();
+    void huge_texts_are_cut_data();
+    void huge_texts_are_cut();
     void row_that_stops_being_a_map_is_blanked();
     void export_button_data();
     void export_button();
@@ -691,6 +693,35 @@ void TestHistoryWindow::description_tooltip_holds_the_whole_text() {
     shown.setHtml(tip);
     QCOMPARE(shown.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n')), long_text);
     QVERIFY(window.history_table->item(1, 2)->toolTip().isEmpty());
+}
+
+// A description of megabytes once froze the window for a minute in text
+// layout: what a cell or a panel line shows is cut, the record keeps all.
+void TestHistoryWindow::huge_texts_are_cut_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString limit(tronvel::SHOWN_LIMIT, QChar(0x044F));  // "я", two bytes each
+    QTest::newRow("at the limit") << limit << limit;
+    QTest::newRow("one over") << limit + "ж" << limit + QChar(0x2026);
+    QTest::newRow("20 MB") << QString(10 << 20, QChar(0x044F)) << limit + QChar(0x2026);
+    // An emoji is two UTF-16 units: never split in half.
+    QTest::newRow("emoji across the limit")
+        << QString(tronvel::SHOWN_LIMIT - 1, 'a') + QStringLiteral("🚛🚛")
+        << QString(tronvel::SHOWN_LIMIT - 1, 'a') + QChar(0x2026);
+}
+
+void TestHistoryWindow::huge_texts_are_cut() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    test_support::TempHome home;
+    HistoryManager store;
+    store.history = {tronvel::make_record(
+        Json{{"id", "1"}, {"module", "М"}, {"description", text.toStdString()}})};
+    HistoryWindow window(&store);
+    QCOMPARE(window.history_table->item(0, 2)->text(), shown);
+    QVERIFY(window.history_table->item(0, 2)->toolTip().size() < 2 * tronvel::SHOWN_LIMIT + 200);
+    QCOMPARE((*store.history[0])["description"].get<std::string>().size(),
+             size_t(text.toUtf8().size()));
 }
 
 QTEST_MAIN(TestHistoryWindow)

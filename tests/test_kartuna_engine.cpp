@@ -1,6 +1,7 @@
 // The rules of the card game over fixed decks, the deck itself and replays
 // from a seed.
 #include <QtTest>
+#include <climits>
 #include <set>
 #include <utility>
 
@@ -69,6 +70,7 @@ private slots:
     void deck_running_low();
     void fresh_deck_is_a_shuffled_full_deck();
     void replays_from_a_seed();
+    void score_stops_at_the_top();
 };
 
 void TestKartunaEngine::card_values_data() {
@@ -254,6 +256,15 @@ void TestKartunaEngine::replays_from_a_seed() {
     QCOMPARE(QString::fromStdString(card_name(head[0]) + ", " + card_name(head[1]) + ", " +
                                     card_name(head[2])),
              QStringLiteral("Дама ♣, Валет ♥, Валет ♣"));
+}
+
+// A count at the largest int stays there (it wrapped to −2147483648 and
+// was shown and saved so); the other counts still go up.
+void TestKartunaEngine::score_stops_at_the_top() {
+    Score score{INT_MAX - 1, INT_MAX, 0};
+    for (Outcome outcome : {Outcome::Win, Outcome::Win, Outcome::Loss, Outcome::Draw})
+        score.add(outcome);
+    QCOMPARE(score, (Score{INT_MAX, INT_MAX, 1}));
 }
 
 QTEST_GUILESS_MAIN(TestKartunaEngine)

@@ -13,6 +13,7 @@
 
 #include "score_file.h"
 #include "support/test_support.h"
+#include "support/tmpfs_mount.h"
 
 using namespace kartuna;
 
@@ -36,6 +37,15 @@ QStringList set_aside_files(const QString& folder) {
                                   QDir::AllEntries | QDir::System | QDir::Hidden);
 }
 
+QString kind_of(const QString& path) {
+#if defined(Q_OS_UNIX)
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("none");
+    if (S_ISFIFO(st.st_mode)) return QStringLiteral("fifo");
+#endif
+    return QFileInfo(path).isDir() ? QStringLiteral("folder") : QStringLiteral("file");
+}
+
 }  // namespace
 
 class TestKartunaScoreFile : public QObject {
@@ -48,7 +58,8 @@ private slots:
     void broken_file_is_set_aside_data();
     void broken_file_is_set_aside();
     void folder_at_the_path();
-    void pipe_at_the_path_is_not_opened();
+    void odd_targets_are_left_alone_data();
+    void odd_targets_are_left_alone();
     void link_is_followed();
     void set_asides_never_collide();
 
@@ -158,18 +169,57 @@ void TestKartunaScoreFile::folder_at_the_path() {
     QCOMPARE(ScoreFile(path_).load(), (Score{2, 2, 2}));
 }
 
-void TestKartunaScoreFile::pipe_at_the_path_is_not_opened() {
-#if defined(Q_OS_UNIX)
-    QVERIFY(QDir().mkpath(QFileInfo(path_).absolutePath()));
-    QCOMPARE(::mkfifo(QFile::encodeName(path_).constData(), 0600), 0);
-    // Opening a pipe with no writer would hang here.
+// What is no regular file is neither read nor renamed nor replaced (a link
+// to the user's music folder once became "Music.broken-…" with a score file
+// in its place); a full disk keeps the old score (it once emptied the file).
+void TestKartunaScoreFile::odd_targets_are_left_alone_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to a folder") << "folder link";
+    QTest::newRow("pipe") << "fifo";
+    QTest::newRow("link to a pipe") << "fifo link";
+    QTest::newRow("full disk") << "full";
+}
+
+void TestKartunaScoreFile::odd_targets_are_left_alone() {
+#if defined(Q_OS_LINUX)
+    QFETCH(QString, kind);
+    const QString data = QFileInfo(path_).absolutePath();
+    QVERIFY(QDir().mkpath(data));
+    const QString target = kind == "fifo" ? path_ : root_->path() + QStringLiteral("/Music");
+    std::unique_ptr<test_support::TmpfsMount> disk;
+    if (kind == "folder link") {
+        QVERIFY(QDir().mkpath(target));
+        write(target + QStringLiteral("/song.ogg"), "la");
+    } else if (kind.startsWith("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    } else {
+        disk = std::make_unique<test_support::TmpfsMount>(data, 64);
+        if (!disk->ok()) QSKIP("cannot mount a tmpfs here (needs root)");
+        QVERIFY(ScoreFile(path_).save(Score{3, 4, 5}));
+        QFile filler(data + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        while (filler.write(QByteArray(4096, 'x')) == 4096) {
+        }
+    }
+    if (kind.endsWith("link")) QVERIFY(QFile::link(target, path_));
+    const QStringList before =
+        QDir(root_->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+
     ScoreFile file(path_);
-    QCOMPARE(file.load(), Score());
-    QVERIFY(!file.set_aside_path().isEmpty());
-    QVERIFY(file.save(Score{1, 1, 1}));
-    QVERIFY(QFileInfo(path_).isFile());
+    QCOMPARE(file.load(), kind == "full" ? (Score{3, 4, 5}) : Score());  // and never hangs
+    QVERIFY(!file.save(Score{4, 4, 5}));
+    QVERIFY(set_aside_files(data).isEmpty());
+    QVERIFY(set_aside_files(root_->path()).isEmpty());
+    QCOMPARE(QDir(root_->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             before);
+    if (kind == "folder link") {
+        QCOMPARE(read(target + QStringLiteral("/song.ogg")), QByteArray("la"));
+        QVERIFY(QFileInfo(path_).isSymLink());
+    }
+    if (kind.startsWith("fifo")) QCOMPARE(kind_of(target), QStringLiteral("fifo"));
+    if (kind == "full") QCOMPARE(ScoreFile(path_).load(), (Score{3, 4, 5}));
 #else
-    QSKIP("named pipes are a Unix matter");
+    QSKIP("pipes, links and tmpfs are a Linux matter here");
 #endif
 }
 

@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <clocale>
 #include <limits>
+#include <string>
 
 using tronvel::kit::NumberRule;
 
@@ -133,6 +134,16 @@ void TestKitNumbers::field_text_reads_back_data() {
     QTest::newRow("negative") << -0.75 << QString::fromUtf8("\u22120,75") << -0.75;
     QTest::newRow("binary tail cut") << 0.1 + 0.2 << "0,3" << 0.3;
     QTest::newRow("negative zero") << -0.0 << "0" << 0.0;
+    // Beyond 64 characters: these once showed raw memory after a re-open.
+    // A whole number beyond 2^53 shows its exact binary value in digits.
+    QTest::newRow("1e64") << 1e64
+                          << "10000000000000000213204190094543968723012578712679649467743338496"
+                          << 1e64;
+    QTest::newRow("largest double")
+        << 1.7976931348623157e308 << "309 digits" << 1.7976931348623157e308;
+    QTest::newRow("1e-63") << 1e-63 << "0" << 0.0;
+    QTest::newRow("tiny negative") << -1e-70 << "0" << 0.0;
+    QTest::newRow("smallest double") << 5e-324 << "0" << 0.0;
 }
 
 // What a field shows must read back as the number (or as its short form).
@@ -141,7 +152,12 @@ void TestKitNumbers::field_text_reads_back() {
     QFETCH(QString, text);
     QFETCH(double, reads_as);
     std::setlocale(LC_ALL, "ru_RU.UTF-8");
-    QCOMPARE(tronvel::kit::field_text(value), text);
+    const QString shown = tronvel::kit::field_text(value);
+    if (text == "309 digits")
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9]{309}$")).match(shown).hasMatch());
+    else
+        QCOMPARE(shown, text);
+    text = shown;
     std::setlocale(LC_ALL, "C");
     const auto check = tronvel::kit::check_number(text, NumberRule::any());
     QVERIFY(check.ok);
@@ -174,6 +190,11 @@ void TestKitNumbers::money_and_fixed_data() {
                                                   << "0,0";
     QTest::newRow("the help card's fuel") << 16740.0 << "16 740,00"
                                           << "16740,0";
+    // Never "inf" or "nan" on screen.
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "—"
+                              << "—";
+    QTest::newRow("no number") << std::numeric_limits<double>::quiet_NaN() << "—"
+                               << "—";
 }
 
 void TestKitNumbers::money_and_fixed() {

@@ -11,6 +11,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <clocale>
+#include <limits>
+
+#if defined(Q_OS_LINUX)
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using tronvel::kit::Report;
 
@@ -83,7 +91,130 @@ private slots:
     void replaces_an_existing_file_in_one_step();
     void failure_leaves_nothing_behind();
     void refuses_without_writer();
+    void odd_targets_data();
+    void odd_targets();
+    void system_temp_folder_full();
+    void non_finite_figures_are_not_written_data();
+    void non_finite_figures_are_not_written();
 };
+
+// A valid long name is written (the temporary name once made it 267 bytes
+// and the writer refused it in English); a link to a folder is refused in
+// Russian and the folder left alone.
+void TestKitReport::odd_targets_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("120 Cyrillic letters") << "long";
+    QTest::newRow("link to a folder") << "folder link";
+}
+
+void TestKitReport::odd_targets() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QString(120, QChar(0x0416)) + QStringLiteral(".xlsx"));
+    QCOMPARE(QFile::encodeName(QFileInfo(path).fileName()).size(), 245);
+    const QString folder = dir.filePath(QStringLiteral("Музыка"));
+    if (kind == "folder link") {
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/альбом")));
+        path = dir.filePath(QStringLiteral("r.xlsx"));
+        QVERIFY(QFile::link(folder, path));
+    }
+    QString error;
+    const bool written = tronvel::kit::write_report(sample(), path, &error);
+    if (kind == "long") {
+        QVERIFY2(written, qPrintable(error));
+        QJsonObject book;
+        QVERIFY2(read_report(path, &book, &error), qPrintable(error));
+        QCOMPARE(entries(dir.path()), QStringList{QFileInfo(path).fileName()});
+    } else {
+        QVERIFY(!written);
+        QVERIFY2(error.startsWith(QStringLiteral("Не удалось записать файл")), qPrintable(error));
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(entries(folder), QStringList{QStringLiteral("альбом")});
+        QCOMPARE(entries(dir.path()),
+                 (QStringList{QStringLiteral("r.xlsx"), QStringLiteral("Музыка")}));
+    }
+}
+
+// The system's temporary folder full: the workbook was once reported saved
+// and replaced the earlier one with a file no reader opens. In a child with
+// a private mount table, so that only it sees a full /tmp.
+void TestKitReport::system_temp_folder_full() {
+#if defined(Q_OS_LINUX)
+    // The target must lie outside /tmp, which the child covers.
+    QString base;
+    for (const QString& candidate :
+         {QStringLiteral(TRONVEL_BINARY_DIR), QStringLiteral("/dev/shm")})
+        if (base.isEmpty() && QFileInfo(candidate).isDir() &&
+            !QFileInfo(candidate).canonicalFilePath().startsWith(QStringLiteral("/tmp/")))
+            base = candidate;
+    if (base.isEmpty()) QSKIP("no folder outside /tmp to write into");
+    QTemporaryDir dir(base + QStringLiteral("/kit-report-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("r.xlsx"));
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/tmp", "tmpfs", 0, "size=16k") != 0)
+            ::_exit(77);
+        QFile filler(QStringLiteral("/tmp/filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) ::_exit(78);
+        while (filler.write(QByteArray(4096, 'x')) == 4096) {
+        }
+        QString why;
+        ::_exit(tronvel::kit::write_report(sample(), path, &why) ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) QSKIP("cannot mount over /tmp in a private namespace here");
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QJsonObject book;
+    QString error;
+    QVERIFY2(read_report(path, &book, &error), qPrintable(error));
+    QCOMPARE(book["cells"].toObject()["A1"].toObject()["v"].toString(),
+             QStringLiteral("🚛 Вельтран — расчёт рейса"));
+#else
+    QSKIP("private mount tables are a Linux matter");
+#endif
+}
+
+// No INF or NaN cell: the export is refused, says why, and keeps the file
+// that was there.
+void TestKitReport::non_finite_figures_are_not_written_data() {
+    QTest::addColumn<int>("where");  // 0 an input, 1 a result
+    QTest::addColumn<double>("value");
+    QTest::newRow("infinite input") << 0 << std::numeric_limits<double>::infinity();
+    QTest::newRow("NaN result") << 1 << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("negative infinite result") << 1 << -std::numeric_limits<double>::infinity();
+}
+
+void TestKitReport::non_finite_figures_are_not_written() {
+    QFETCH(int, where);
+    QFETCH(double, value);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.xlsx"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old contents");
+    }
+    Report r = sample();
+    if (where == 0)
+        r.inputs[0].second = value;
+    else
+        r.rows[1][1] = value;
+    QString error;
+    QVERIFY(!tronvel::kit::write_report(r, path, &error));
+    QVERIFY2(error.contains(where == 0 ? QStringLiteral("Рейсов")
+                                       : QStringLiteral("Выручка, ₽")),
+             qPrintable(error));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("old contents"));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("r.xlsx")});
+}
 
 void TestKitReport::layout_and_fills() {
     QTemporaryDir dir;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <cmath>
 #include <stdexcept>
 
 #include "module_host/module_contract.h"
@@ -85,7 +86,8 @@ public:
                     {"use_extra", use_extra->isChecked()},
                     {"extra", *extra->value()},
                     {"tariff", tariff->isChecked()},
-                    {"cargo", cargo->text().toStdString()}};
+                    {"cargo", cargo->text().toStdString()},
+                    {"total", total}};
         return c;
     }
     void reset_fields() override {
@@ -227,6 +229,7 @@ private slots:
     void bad_entry_blocks_saving();
     void disabled_field_does_not_count();
     void form_error_blocks_saving();
+    void non_finite_result_is_not_saved();
     void load_restores_fields_data();
     void load_restores_fields();
     void load_survives_odd_records_data();
@@ -426,6 +429,22 @@ void TestKitWindow::form_error_blocks_saving() {
     QVERIFY(f.history().empty());
     f.form->tariff->setChecked(true);
     QVERIFY(!f.child<QLabel>("errors_label")->isVisibleTo(&f.window));
+}
+
+// Values far beyond any load overflow the total to infinity: nothing is
+// saved (it once reached history as "inf ₽") and the window says why.
+void TestKitWindow::non_finite_result_is_not_saved() {
+    Fixture f;
+    const QString huge = QStringLiteral("1") + QString(300, '0');
+    f.form->tonnes->setText(huge);
+    f.form->rate->setText(huge);
+    f.click("calculate_button");
+    QVERIFY(std::isinf(f.form->total));
+    QVERIFY(f.history().empty());
+    QVERIFY2(f.status().startsWith(QStringLiteral("❌ Не сохранено")), qPrintable(f.status()));
+    f.form->rate->setText(QStringLiteral("350"));
+    f.click("calculate_button");
+    QCOMPARE(f.history().size(), size_t(1));
 }
 
 void TestKitWindow::load_restores_fields_data() {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <functional>
@@ -252,6 +253,8 @@ private slots:
     void member_changes_before_timers();
     void module_gone_before_timers();
     void run_throws();
+    void hostile_module_data();
+    void hostile_module();
     void load_calculation_throws();
 
     void plugin_cards_in_order_data();
@@ -869,6 +872,63 @@ void TestMainPage::module_gone_before_timers() {
     QTest::qWait(300);
     QVERIFY(!window.isVisible());
     QVERIFY(widget.received.isEmpty());
+}
+
+// What a hostile or careless module does to the host: the host goes on. (A
+// window getter handing back a deleted window, null written into the
+// status bar, host members deleted.)
+void TestMainPage::hostile_module_data() {
+    QTest::addColumn<QString>("act");
+    QTest::newRow("window deleted by the module") << "deleted window";
+    QTest::newRow("null written into the host's members") << "write null";
+    QTest::newRow("status bar deleted") << "delete status bar";
+    QTest::newRow("toolbar deleted") << "delete toolbar";
+    QTest::newRow("favourites panel deleted") << "delete favourites";
+    QTest::newRow("calculators menu deleted") << "delete menu";
+}
+
+void TestMainPage::hostile_module() {
+    QFETCH(QString, act);
+    Shell shell;
+    Events events;
+    MainWindow& w = shell.window;
+    FakeModule* module = shell.add(QStringLiteral("🚛 Вельтран"), &events);
+    QStatusBar* bar = w.status_bar;
+    if (act == "deleted window") {
+        module->window = new FakeWindow(&events);
+        delete module->window;  // and kept
+        module->widget = module->window;
+    } else if (act == "write null") {
+        for (const char* member : {"status_bar", "toolbar", "calc_menu", "modules_label"})
+            QVERIFY(!w.setProperty(member, QVariant::fromValue<QObject*>(nullptr)));
+        QCOMPARE(w.status_bar, bar);
+    } else if (act == "delete status bar") {
+        delete w.status_bar;
+        QVERIFY(!w.status_bar && !w.modules_label);
+    } else if (act == "delete toolbar") {
+        delete w.toolbar;
+        QVERIFY(!w.toolbar);
+    } else if (act == "delete favourites") {
+        delete w.favorites_widget;
+        QVERIFY(!w.favorites_widget);
+        QVERIFY(!w.property("favorites_widget").value<QObject*>());
+    } else if (act == "delete menu") {
+        delete w.calc_menu;
+        QVERIFY(!w.calc_menu && !w.module_manager->calc_menu);
+    }
+    // Everything that touches those members afterwards.
+    shell.window.open_calculation(record_for(module->display_name));
+    QTest::qWait(300);
+    emit w.history_manager->save_failed(
+        QStringLiteral("⚠️ Не удалось сохранить историю: x"));
+    w.toggle_toolbar(false);
+    w.toggle_statusbar(false);
+    w.update_time();
+    w.module_manager->register_module(module);
+    QCOMPARE(module->runs, 1);
+    if (act == "write null" || act == "deleted window")
+        QCOMPARE(w.status_bar->currentMessage(),
+                 QStringLiteral("⚠️ Не удалось сохранить историю: x"));
 }
 
 void TestMainPage::run_throws() {

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "conversion_log.h"
+#include "support/tmpfs_mount.h"
 
 namespace {
 
@@ -49,6 +50,11 @@ private slots:
         QTest::newRow("cut short") << QByteArray("[{\"material\": \"Песок\", \"vol");
         QTest::newRow("not a list") << QByteArray("{\"material\": \"Песок\"}");
         QTest::newRow("not JSON") << QByteArray("\xff\xfe garbage");
+        // Under the size limit, yet its copy once recursed until the stack
+        // ran out and took the shell with it.
+        QTest::newRow("nested 200,000 deep") << QByteArray(200000, '[') + QByteArray(200000, ']');
+        QTest::newRow("deep inside an entry")
+            << "[{\"material\": " + QByteArray(100, '[') + QByteArray(100, ']') + "}]";
     }
     void broken_file_is_set_aside() {
         QFETCH(QByteArray, bytes);
@@ -131,6 +137,30 @@ private slots:
         log.add(entry(2));
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(ConversionLog(target).entries().front().material, QStringLiteral("Песок 2"));
+    }
+
+    // A full disk leaves the last conversions as they were (the file was once
+    // emptied) and the window is told.
+    void full_disk_keeps_the_file() {
+        QTemporaryDir dir;
+        test_support::TmpfsMount disk(dir.path(), 64);
+        if (!disk.ok()) QSKIP("cannot mount a tmpfs here (needs root)");
+        const QString path = dir.filePath(QStringLiteral("merilan_history.json"));
+        ConversionLog log(path);
+        log.add(entry(1));
+        QFile before(path);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray kept = before.readAll();
+        QFile filler(dir.filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        while (filler.write(QByteArray(4096, 'x')) == 4096) {
+        }
+        log.add(entry(2));
+        QVERIFY(log.problem().startsWith(QStringLiteral("Не удалось сохранить историю: ")));
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), kept);
+        QCOMPARE(ConversionLog(path).entries().size(), size_t(1));
     }
 
     void conversion_texts() {

@@ -89,13 +89,11 @@ private slots:
                                      .arg(round)
                                      .arg(bytes.size())));
 
-            // A kill mid-save leaves the temporary file behind; clear it so
-            // the rounds don't fill the disk.
-            for (const QString& name :
-                 QDir(home.data()).entryList({QStringLiteral("favorites.json.*")}, QDir::Files)) {
-                ++leftovers;
-                QFile::remove(home.data() + QLatin1Char('/') + name);
-            }
+            // A kill mid-save leaves its temporary file behind, and the next
+            // save clears it: never more than the last kill's is there.
+            const QStringList names = entries(home.data());
+            QVERIFY2(names.size() <= 2, qPrintable(names.join(QLatin1Char(' '))));
+            if (names.size() == 2) ++leftovers;
         }
         qInfo("short list %d times, long list %d times, %d temporary files left by kills",
               saw_short, saw_long, leftovers);

@@ -7,10 +7,12 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
+#include <QSysInfo>
 #include <QUrl>
 #include <QtTest>
 
@@ -66,6 +68,8 @@ private slots:
     void help_menu_links();
     void excel_warning_data();
     void excel_warning();
+    void second_instance_data();
+    void second_instance();
     void minimum_fits_the_screen_data();
     void minimum_fits_the_screen();
     void exit_closes_module_windows();
@@ -401,6 +405,70 @@ void TestShellFrame::excel_warning() {
     QCOMPARE(title, QStringLiteral("Экспорт в Excel"));
     QCOMPARE(text, QStringLiteral("📊 Для экспорта в Excel требуется библиотека libxlsxwriter\n\n") +
                        tronvel::settings::spreadsheet_install_command());
+}
+
+// Another program on the same data folder: said at start in a box and the
+// log, and kept in the status bar. A lock whose process is gone, or whose
+// number another program now has, is taken over silently.
+void TestShellFrame::second_instance_data() {
+    QTest::addColumn<QString>("owner");
+    QTest::newRow("running") << "running";
+    QTest::newRow("process gone") << "gone";
+    QTest::newRow("number reused by another program") << "reused";
+}
+
+void TestShellFrame::second_instance() {
+#if defined(Q_OS_LINUX)
+    QFETCH(QString, owner);
+    test_support::TempHome home;
+    test_support::LogCapture log;
+    QVERIFY(QDir().mkpath(home.data()));
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    QVERIFY(other.waitForStarted());
+    const qint64 pid = other.processId();
+    if (owner == "gone") {
+        other.kill();
+        other.waitForFinished();
+    }
+    // What a running program writes: its number, its name, its machine.
+    const QString lock = home.data() + QStringLiteral("/.tronvel.lock");
+    {
+        QFile f(lock);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::number(pid) + '\n' + (owner == "reused" ? "tronvel" : "sleep") + '\n' +
+                QSysInfo::machineHostName().toUtf8() + '\n');
+    }
+    test_support::BoxSeen box;
+    auto answer = test_support::answer_box(&box);
+    MainWindow w(empty_modules_.path());
+    auto* label = w.status_bar->findChild<QLabel*>(QStringLiteral("other_instance_label"));
+    if (owner == "running") {
+        QVERIFY(label);
+        QCOMPARE(
+            label->text(),
+            QStringLiteral("⚠️ Запущен второй Тронвел (процесс %1)")
+                .arg(pid));
+        QTRY_VERIFY(box.seen);
+        QCOMPARE(box.title, QStringLiteral("Ошибка"));
+        QVERIFY(box.text.contains(QString::number(pid)));
+        QVERIFY(log.messages().contains(
+            QStringLiteral("main - WARNING - Тронвел уже запущен с этой же папкой данных (процесс "
+                           "%1): история и избранное одного окна затрут изменения другого")
+                .arg(pid)));
+    } else {
+        QVERIFY(!label);
+        QTest::qWait(50);
+        QVERIFY(!box.seen);
+        QFile f(lock);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readLine().trimmed(), QByteArray::number(QCoreApplication::applicationPid()));
+    }
+    other.kill();
+    other.waitForFinished();
+#else
+    QSKIP("the test starts a helper process by its Linux name");
+#endif
 }
 
 QTEST_MAIN(TestShellFrame)

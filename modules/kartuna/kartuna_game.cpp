@@ -1,19 +1,30 @@
 #include "kartuna_game.h"
 
+#include <climits>
 #include <utility>
 
 namespace kartuna {
 
+namespace {
+
+// A count that has reached the top stays there rather than wrapping to a
+// negative one.
+void count(int& n) {
+    if (n < INT_MAX) ++n;
+}
+
+}  // namespace
+
 void Score::add(Outcome outcome) {
     switch (outcome) {
         case Outcome::Win:
-            ++wins;
+            count(wins);
             break;
         case Outcome::Loss:
-            ++losses;
+            count(losses);
             break;
         case Outcome::Draw:
-            ++draws;
+            count(draws);
             break;
         case Outcome::None:
             break;

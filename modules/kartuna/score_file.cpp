@@ -2,13 +2,10 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QLocale>
-#include <QSaveFile>
 #include <QtGlobal>
 #include <climits>
 #include <cmath>
@@ -35,37 +32,38 @@ QString ScoreFile::path_in(const QString& user_root) {
     return QDir(user_root).filePath(QStringLiteral("data/kartuna_score.json"));
 }
 
-ScoreFile::ScoreFile(const QString& path) : path_(path) {
-    if (path_.isEmpty()) return;
-    const QFileInfo info(path_);
-    if (!info.isSymLink()) return;
-    const QString target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
-    if (!target.isEmpty()) path_ = target;
+ScoreFile::ScoreFile(const QString& path) {
+    if (!path.isEmpty()) file_.emplace(path);
+}
+
+QString ScoreFile::path() const {
+    return file_ ? file_->path() : QString();
 }
 
 Score ScoreFile::load() {
     broken_pending_ = false;
-    if (path_.isEmpty()) return {};
-    const QFileInfo info(path_);
-    if (!info.exists()) return {};
+    if (!file_) return {};
 
     auto broken = [&](const QString& why) {
-        qWarning("Картуна: файл счёта %s не прочитан (%s)", qUtf8Printable(path_),
+        qWarning("Картуна: файл счёта %s не прочитан (%s)", qUtf8Printable(file_->path()),
                  qUtf8Printable(why));
         broken_pending_ = true;
         set_aside();
         return Score();
     };
 
-    // Checked before opening: a pipe or a device at the path would block or
-    // never end.
-    if (!info.isFile()) return broken(QStringLiteral("не обычный файл"));
-    if (info.size() > kMaxBytes) return broken(QStringLiteral("слишком большой"));
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) return broken(file.errorString());
-    const QByteArray bytes = file.read(kMaxBytes + 1);
-    if (bytes.size() > kMaxBytes) return broken(QStringLiteral("слишком большой"));
-    if (file.error() != QFileDevice::NoError) return broken(file.errorString());
+    // Only a regular file is read (a pipe would block, a device never end),
+    // and only up to the limit.
+    QByteArray bytes;
+    QString why;
+    switch (file_->read(kMaxBytes, &bytes, &why)) {
+        case tronvel::SafeFile::Read::Missing:
+            return {};
+        case tronvel::SafeFile::Read::Failed:
+            return broken(why);
+        case tronvel::SafeFile::Read::Ok:
+            break;
+    }
 
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
@@ -81,49 +79,41 @@ Score ScoreFile::load() {
 }
 
 bool ScoreFile::save(const Score& score) {
-    if (path_.isEmpty()) return false;
-    if (broken_pending_ || QFileInfo(path_).isDir()) {
+    if (!file_) return false;
+    // A broken file goes aside before anything replaces it; a folder at the
+    // name itself is debris. What the helper refuses to rename (a pipe, a
+    // folder reached through a link) blocks the save, and is left alone.
+    if (broken_pending_ || file_->folder_in_place()) {
         if (!set_aside()) return false;
     }
-    const QFileInfo info(path_);
-    if (!QDir().mkpath(info.absolutePath())) {
-        qWarning("Картуна: не удалось создать папку %s", qUtf8Printable(info.absolutePath()));
+    const QString folder = QFileInfo(file_->path()).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        qWarning("Картуна: не удалось создать папку %s", qUtf8Printable(folder));
         return false;
     }
 
     QJsonObject object;
     int fields[] = {score.wins, score.losses, score.draws};
     for (int i = 0; i < 3; ++i) object.insert(QLatin1String(kKeys[i]), fields[i]);
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qWarning("Картуна: счёт не сохранён в %s: %s", qUtf8Printable(path_),
-                 qUtf8Printable(file.errorString()));
-        file.cancelWriting();
+    QString why;
+    if (!file_->write(QJsonDocument(object).toJson(QJsonDocument::Indented), &why)) {
+        qWarning("Картуна: счёт не сохранён: %s", qUtf8Printable(why));
         return false;
     }
     return true;
 }
 
 bool ScoreFile::set_aside() {
-    const QFileInfo info(path_);
-    if (!info.exists() && !info.isSymLink()) {
-        broken_pending_ = false;
-        return true;
-    }
-    const QString base =
-        path_ + QStringLiteral(".broken-") +
-        QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = base;
-    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
-        target = base + QStringLiteral("-%1").arg(n);
-    if (!QDir().rename(path_, target)) {
-        qWarning("Картуна: не удалось отложить испорченный файл счёта %s", qUtf8Printable(path_));
+    QString where;
+    QString why;
+    if (!file_->set_aside(QDateTime::currentDateTime(), &where, &why)) {
+        qWarning("Картуна: не удалось отложить испорченный файл счёта: %s", qUtf8Printable(why));
         return false;
     }
-    qWarning("Картуна: испорченный файл счёта отложен как %s", qUtf8Printable(target));
-    set_aside_path_ = target;
+    if (!where.isEmpty()) {
+        qWarning("Картуна: испорченный файл счёта отложен как %s", qUtf8Printable(where));
+        set_aside_path_ = where;
+    }
     broken_pending_ = false;
     return true;
 }

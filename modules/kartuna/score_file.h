@@ -2,7 +2,10 @@
 // file of the game's own.
 #pragma once
 
+#include <tronvel/safe_file.h>
+
 #include <QString>
+#include <optional>
 
 #include "kartuna_game.h"
 
@@ -21,22 +24,24 @@ public:
     // setting aside and saving all act on the same file.
     explicit ScoreFile(const QString& path);
 
-    // A missing file is a zero score. A file that is not a regular file, is
-    // too large, cannot be read or does not hold a score is renamed with a
-    // ".broken-<time>" suffix and the score starts again.
+    // A missing file is a zero score. A file that is too large, cannot be
+    // read or does not hold a score is renamed with a ".broken-<time>"
+    // suffix and the score starts again. What is no regular file (a pipe, a
+    // folder reached through a link) is neither read nor renamed nor
+    // replaced: the score then lives in memory.
     Score load();
-    // Through a temporary file in the same folder (made when missing). A
-    // broken file that could not be set aside is never overwritten.
+    // Through the safe-file helper (the folder made when missing). A broken
+    // file that could not be set aside is never overwritten.
     bool save(const Score& score);
 
-    QString path() const { return path_; }
+    QString path() const;
     // Where the last broken file went; empty when none was set aside.
     QString set_aside_path() const { return set_aside_path_; }
 
 private:
     bool set_aside();
 
-    QString path_;
+    std::optional<tronvel::SafeFile> file_;
     QString set_aside_path_;
     bool broken_pending_ = false;
 };

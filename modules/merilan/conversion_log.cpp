@@ -3,19 +3,18 @@
 #include <tronvel/json_map.h>
 #include <tronvel/kit/number_text.h>
 #include <tronvel/module_sdk.h>
+#include <tronvel/safe_file.h>
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QLocale>
-#include <QSaveFile>
 #include <cmath>
 
 namespace {
 
 // Ten entries fit in a few kilobytes; anything much larger is not ours.
 constexpr qint64 kMaxFileSize = 1 << 20;
+constexpr int kMaxDepth = 16;
 
 using tronvel::Json;
 
@@ -36,7 +35,8 @@ QString conversion_text(const QString& direction, double volume, double mass) {
     return QStringLiteral("%1 т → %2 м³").arg(format_money(mass), format_money(volume));
 }
 
-ConversionLog::ConversionLog(QString path) : path_(std::move(path)) {
+ConversionLog::ConversionLog(QString path) {
+    if (!path.isEmpty()) file_.emplace(path);
     load();
 }
 
@@ -52,58 +52,68 @@ void ConversionLog::clear() {
 }
 
 void ConversionLog::load() {
-    if (path_.isEmpty()) return;
-    // Resolve links once, so that the set-aside and later saves act on the
-    // same real file.
-    const QFileInfo info(path_);
-    if (info.isSymLink()) path_ = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
-    if (!QFileInfo::exists(path_)) return;
-    const QFileInfo real(path_);
+    if (!file_) return;
+    QByteArray bytes;
+    QString why;
     bool broken = false;
-    if (!real.isFile()) {
-        problem_ = QStringLiteral("Файл истории не является обычным файлом: ") + path_;
-        path_.clear();  // never write over a pipe or a device
-        return;
-    }
-    if (real.size() > kMaxFileSize) {
-        broken = true;
-    } else {
-        QFile file(path_);
-        if (!file.open(QIODevice::ReadOnly)) {
-            problem_ = QStringLiteral("Не удалось прочитать историю: ") + file.errorString();
-            path_.clear();  // unreadable is not broken: leave it as it is
+    switch (file_->read(kMaxFileSize, &bytes, &why)) {
+        case tronvel::SafeFile::Read::Missing:
             return;
-        }
-        const Json doc = Json::parse(file.readAll().toStdString(), nullptr, false);
-        if (!doc.is_array()) broken = true;
-        for (const Json& item : doc.is_array() ? doc : Json::array()) {
-            if (!item.is_object()) continue;
-            LoggedConversion e;
-            e.material = text_of(item, "material");
-            e.direction = text_of(item, "direction");
-            e.volume = number_of(item, "volume");
-            e.mass = number_of(item, "mass");
-            e.density = number_of(item, "density");
-            e.date = text_of(item, "date");
-            entries_.push_back(e);
-            if (entries_.size() == static_cast<size_t>(kLimit)) break;
-        }
+        case tronvel::SafeFile::Read::Failed:
+            if (!QFileInfo(file_->path()).isFile()) {
+                problem_ = QStringLiteral("Файл истории не является обычным файлом: ") +
+                           QDir::toNativeSeparators(file_->path());
+                file_.reset();  // never write over a pipe, a device or a folder
+                return;
+            }
+            if (QFileInfo(file_->path()).size() <= kMaxFileSize) {
+                problem_ = QStringLiteral("Не удалось прочитать историю: ") + why;
+                file_.reset();  // unreadable is not broken: leave it as it is
+                return;
+            }
+            broken = true;
+            break;
+        case tronvel::SafeFile::Read::Ok:
+            // Ten entries are two levels deep; a deeply nested file would
+            // only make the parser and the copies recurse.
+            if (!tronvel::json_nesting_within(bytes, kMaxDepth)) {
+                broken = true;
+                break;
+            }
+            const Json doc =
+                Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+            if (!doc.is_array()) {
+                broken = true;
+                break;
+            }
+            for (const Json& item : doc) {
+                if (!item.is_object()) continue;
+                LoggedConversion e;
+                e.material = text_of(item, "material");
+                e.direction = text_of(item, "direction");
+                e.volume = number_of(item, "volume");
+                e.mass = number_of(item, "mass");
+                e.density = number_of(item, "density");
+                e.date = text_of(item, "date");
+                entries_.push_back(e);
+                if (entries_.size() == static_cast<size_t>(kLimit)) break;
+            }
+            break;
     }
     if (broken) {
-        const QString aside =
-            path_ + QStringLiteral(".broken-") +
-            QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyyMMdd-hhmmss"));
-        if (QFile::rename(path_, aside)) {
-            problem_ = QStringLiteral("Файл истории повреждён и отложен: ") + aside;
+        QString aside;
+        if (file_->set_aside(QDateTime::currentDateTime(), &aside, &why)) {
+            problem_ = QStringLiteral("Файл истории повреждён и отложен: ") +
+                       QDir::toNativeSeparators(aside);
         } else {
-            problem_ = QStringLiteral("Файл истории повреждён: ") + path_;
-            path_.clear();
+            problem_ = QStringLiteral("Файл истории повреждён: ") + why;
+            file_.reset();
         }
     }
 }
 
 void ConversionLog::save() {
-    if (path_.isEmpty()) return;
+    if (!file_) return;
     Json doc = Json::array();
     for (const LoggedConversion& e : entries_) {
         doc.push_back({{"material", e.material.toStdString()},
@@ -113,11 +123,10 @@ void ConversionLog::save() {
                        {"density", e.density},
                        {"date", e.date.toStdString()}});
     }
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    QSaveFile file(path_);
-    const QByteArray bytes = QByteArray::fromStdString(doc.dump(2));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        problem_ = QStringLiteral("Не удалось сохранить историю: ") + file.errorString();
+    QDir().mkpath(QFileInfo(file_->path()).absolutePath());
+    QString why;
+    if (!file_->write(QByteArray::fromStdString(doc.dump(2)), &why)) {
+        problem_ = QStringLiteral("Не удалось сохранить историю: ") + why;
         return;
     }
     problem_.clear();

@@ -1,11 +1,14 @@
 #pragma once
 
 // The last ten conversions, kept between runs in a file of the module's own.
-// Saved through a temporary file renamed into place; a file that cannot be
-// read is set aside (".broken-<time>") rather than overwritten.
+// Saved through the safe-file helper; a file that cannot be read, or is
+// nested deeper than any log, is set aside (".broken-<time>") rather than
+// overwritten.
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <tronvel/safe_file.h>
 #include <vector>
 
 struct LoggedConversion {
@@ -37,7 +40,7 @@ private:
     void load();
     void save();
 
-    QString path_;
+    std::optional<tronvel::SafeFile> file_;
     std::vector<LoggedConversion> entries_;
     QString problem_;
 };

@@ -3,6 +3,7 @@
 #include <tronvel/kit/number_field.h>
 #include <tronvel/kit/params.h>
 #include <tronvel/kit/report.h>
+#include <tronvel/safe_file.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -29,7 +30,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <vector>
 
 namespace tronvel::kit {
 
@@ -311,6 +314,23 @@ void CalculatorWindow::set_status(const QString& text, const QString& colour) {
     status_label_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(colour));
 }
 
+namespace {
+
+// Whether every number in `value`, at any depth, is finite.
+bool finite_throughout(const Json& value) {
+    std::vector<const Json*> todo{&value};
+    while (!todo.empty()) {
+        const Json* v = todo.back();
+        todo.pop_back();
+        if (v->is_number_float() && !std::isfinite(v->get<double>())) return false;
+        if (v->is_structured())
+            for (const Json& item : *v) todo.push_back(&item);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CalculatorWindow::calculate() {
     return save(false);
 }
@@ -331,6 +351,16 @@ bool CalculatorWindow::save(bool favourite) {
             return false;
         }
         const Calculation outcome = form_->calculate();
+        if (!finite_throughout(outcome.params)) {
+            // Fields far out of range can overflow a figure to infinity or
+            // make it no number at all: such a calculation is never saved.
+            showing_result_ = false;
+            last_saved_.reset();
+            set_status(QStringLiteral("❌ Не сохранено: числа слишком велики для расчёта, "
+                                      "проверьте поля"),
+                       QLatin1String(RED));
+            return false;
+        }
         showing_result_ = true;
         form_->results()->setEnabled(true);
         form_->calculated_by_user(outcome);
@@ -424,6 +454,7 @@ void CalculatorWindow::export_report() {
         QStringLiteral(".xlsx"));
     const QString caption = QStringLiteral("📊 Экспорт в Excel");
     const QString filter = QStringLiteral("Excel (*.xlsx)");
+    if (!ask_) keep_qt_settings_usable();  // Qt's dialog reads its settings file
     QString path = ask_ ? ask_(this, caption, proposed, filter)
                         : QFileDialog::getSaveFileName(this, caption, proposed, filter);
     if (path.isEmpty()) return;

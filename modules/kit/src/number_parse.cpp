@@ -113,19 +113,24 @@ QString range_text(const NumberRule& rule) {
 QString field_text(double value) {
     if (!std::isfinite(value)) return QString();
     if (value == 0.0) return QStringLiteral("0");
-    char buffer[64];
+    // Room for any double written out in full (the largest has 309 digits,
+    // the smallest 324 zeros after the point before its own).
+    char buffer[400];
     // Shortest round-trip digits, then at most 10 decimals so that a sum
     // like 0.1 + 0.2 does not show its binary tail.
+    std::string text;
     const auto shortest =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    std::string text(buffer, shortest.ptr);
+    if (shortest.ec == std::errc()) text.assign(buffer, shortest.ptr);
     const auto point = text.find('.');
-    if (point != std::string::npos && text.size() - point - 1 > 10) {
+    if (text.empty() || (point != std::string::npos && text.size() - point - 1 > 10)) {
         const auto rounded =
             std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 10);
+        if (rounded.ec != std::errc()) return QString();
         text.assign(buffer, rounded.ptr);
         while (!text.empty() && text.back() == '0') text.pop_back();
         if (!text.empty() && text.back() == '.') text.pop_back();
+        if (text == "-0") text = "0";  // a tiny negative rounds to no sign
     }
     QString out = QString::fromStdString(text);
     out.replace(QLatin1Char('.'), QLatin1Char(','));

@@ -21,7 +21,8 @@ std::string fixed(double value, int decimals) {
 // grouped, the integer digits in threes split by no-break spaces (a number
 // never breaks across lines). A value that rounds to zero shows no sign.
 QString russian(double value, int decimals, bool grouped) {
-    if (!std::isfinite(value)) return QString::number(value);
+    // A figure that is no finite number shows as a dash, never "inf" or "nan".
+    if (!std::isfinite(value)) return QStringLiteral("—");
     std::string text = fixed(value, decimals);
     bool negative = !text.empty() && text.front() == '-';
     if (negative) text.erase(0, 1);

@@ -1,19 +1,16 @@
 #include <tronvel/kit/report.h>
+#include <tronvel/safe_file.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 #if TRONVEL_KIT_HAVE_XLSXWRITER
 #include <tronvel/c_numeric_locale.h>
@@ -46,47 +43,109 @@ QByteArray native_path(const QString& path) {
 #endif
 }
 
-// Beside the target, so that the rename stays on one file system.
-QString temporary_path_for(const QString& target) {
-    const QFileInfo info(target);
-    for (;;) {
-        const QString candidate = info.dir().filePath(
-            QStringLiteral(".%1.%2.tmp")
-                .arg(info.fileName())
-                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
-        if (!QFileInfo::exists(candidate)) return candidate;
-    }
+std::uint32_t u16(const QByteArray& b, qint64 at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData()) + at;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8;
+}
+std::uint32_t u32(const QByteArray& b, qint64 at) {
+    return u16(b, at) | u16(b, at + 2) << 16;
 }
 
-// A workbook is a zip archive: a file that does not start like one, or is
-// too short to hold one, was not written whole.
-bool looks_written(const QString& path, QString* why) {
+// Reads the workbook back as an unzip program would find its way through
+// it: the end record, every entry of the central directory, the local
+// header each one points at with its data inside the file, and the parts
+// that make a workbook. A file the writer could not finish (a full disk, a
+// temporary part it could not make) fails here.
+bool check_workbook(const QString& path, QString* why) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *why = file.errorString();
         return false;
     }
-    const QByteArray head = file.read(4);
-    if (head != QByteArray("PK\x03\x04", 4) || file.size() < 512) {
-        *why = QStringLiteral("файл записан не полностью");
+    const QByteArray b = file.readAll();
+    auto broken = [&](const char* what) {
+        *why = QStringLiteral("книга повреждена: ") + QString::fromUtf8(what);
         return false;
+    };
+    const qint64 size = b.size();
+    qint64 end = -1;
+    for (qint64 at = size - 22; at >= 0 && at >= size - 22 - 65535; --at)
+        if (u32(b, at) == 0x06054b50) {
+            end = at;
+            break;
+        }
+    if (end < 0) return broken("нет оглавления архива");
+    const std::uint32_t count = u16(b, end + 10);
+    const qint64 directory = u32(b, end + 16);
+    if (directory + qint64(u32(b, end + 12)) > end) return broken("оглавление вне файла");
+    QStringList names;
+    qint64 at = directory;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (at + 46 > end || u32(b, at) != 0x02014b50) return broken("запись оглавления");
+        const qint64 packed = u32(b, at + 20);
+        const qint64 name_size = u16(b, at + 28);
+        const qint64 local = u32(b, at + 42);
+        const QByteArray name = b.mid(at + 46, name_size);
+        at += 46 + name_size + u16(b, at + 30) + u16(b, at + 32);
+        if (at > end) return broken("запись оглавления");
+        if (local + 30 > directory || u32(b, local) != 0x04034b50 ||
+            b.mid(local + 30, u16(b, local + 26)) != name)
+            return broken("часть архива не на месте");
+        if (local + 30 + u16(b, local + 26) + u16(b, local + 28) + packed > directory)
+            return broken("часть архива обрезана");
+        names << QString::fromUtf8(name);
     }
+    for (const char* part : {"[Content_Types].xml", "xl/workbook.xml", "xl/worksheets/sheet1.xml"})
+        if (!names.contains(QLatin1String(part))) return broken("нет частей книги");
     return true;
 }
 
-bool replace_file(const QString& from, const QString& to, QString* why) {
-#ifdef Q_OS_WIN
-    if (MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
-                    reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+// The writer's own texts are English and name no cause.
+QString writer_error(lxw_error error, int system_error) {
+    QString text;
+    switch (error) {
+        case LXW_ERROR_MEMORY_MALLOC_FAILED:
+            text = QStringLiteral("не хватает памяти");
+            break;
+        case LXW_ERROR_CREATING_XLSX_FILE:
+            text = QStringLiteral("не удалось создать файл");
+            break;
+        case LXW_ERROR_CREATING_TMPFILE:
+            text = QStringLiteral("не удалось создать временный файл");
+            break;
+        case LXW_ERROR_ZIP_FILE_OPERATION:
+        case LXW_ERROR_ZIP_PARAMETER_ERROR:
+        case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+        case LXW_ERROR_ZIP_INTERNAL_ERROR:
+        case LXW_ERROR_ZIP_FILE_ADD:
+        case LXW_ERROR_ZIP_CLOSE:
+            text = QStringLiteral("ошибка записи архива книги");
+            break;
+        default:
+            text = QStringLiteral("ошибка записи книги (код %1)").arg(int(error));
+    }
+    if (system_error)
+        text += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(system_error));
+    return text;
+}
+
+// A number no cell can hold honestly: refused before anything is written,
+// never shown as INF or NaN in the workbook.
+bool all_finite(const Report& report, QString* why) {
+    auto bad = [&](const ReportValue& value, const QString& where) {
+        if (!value.is_number || std::isfinite(value.number)) return false;
+        *why = QStringLiteral("в отчёте нечисловое значение («%1»)").arg(where);
         return true;
-    *why = QStringLiteral("код ошибки %1").arg(GetLastError());
-    return false;
-#else
-    if (std::rename(native_path(from).constData(), native_path(to).constData()) == 0) return true;
-    *why = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
-#endif
+    };
+    for (const auto& [label, value] : report.inputs)
+        if (bad(value, label)) return false;
+    for (const auto& row : report.rows)
+        for (std::size_t c = 0; c < row.size(); ++c)
+            if (bad(row[c], c < static_cast<std::size_t>(report.columns.size())
+                                ? report.columns[static_cast<int>(c)]
+                                : QStringLiteral("Результаты")))
+                return false;
+    return true;
 }
 
 constexpr lxw_color_t BLUE = 0x1976D2;
@@ -96,8 +155,11 @@ constexpr const char* MONEY = "#,##0.00";
 
 class Writer {
 public:
-    explicit Writer(const QString& path) {
+    // The writer's temporary parts go into `scratch`, beside the target:
+    // the system's temporary folder, full or not, plays no part.
+    Writer(const QString& path, const QString& scratch) : scratch_(native_path(scratch)) {
         lxw_workbook_options options{};
+        options.tmpdir = scratch_.data();
         book_ = workbook_new_opt(native_path(path).constData(), &options);
     }
     ~Writer() {
@@ -164,13 +226,15 @@ public:
             text(row, 0, report.note, muted_);
         }
         if (error_ != LXW_NO_ERROR) {
-            *why = QString::fromUtf8(lxw_strerror(error_));
+            *why = writer_error(error_, 0);
             return false;
         }
+        errno = 0;
         const lxw_error closed = workbook_close(book_);
+        const int system_error = errno;
         book_ = nullptr;
         if (closed != LXW_NO_ERROR) {
-            *why = QString::fromUtf8(lxw_strerror(closed));
+            *why = writer_error(closed, system_error);
             return false;
         }
         return true;
@@ -266,6 +330,7 @@ private:
         return f;
     }
 
+    QByteArray scratch_;
     lxw_workbook* book_ = nullptr;
     lxw_worksheet* ws_ = nullptr;
     lxw_error error_ = LXW_NO_ERROR;
@@ -297,30 +362,25 @@ bool write_report([[maybe_unused]] const Report& report, const QString& path, QS
         return false;
     }
 #if TRONVEL_KIT_HAVE_XLSXWRITER
-    const QString temp = temporary_path_for(path);
-    bool written = false;
-    {
-        // The writer prints numbers through the C library: under a comma
-        // locale 3.5 would reach the file as "3,5".
-        CNumericLocale c_numbers;
-        Writer writer(temp);
-        written = writer.write(report, &why);
+    if (!all_finite(report, &why)) {
+        why = QStringLiteral("Отчёт не сохранён: ") + why;
+        return false;
     }
-    QString reason;
-    if (written && !looks_written(temp, &reason)) {
-        written = false;
-        why = reason;
-    }
-    if (written && QFileInfo::exists(path)) QFile::setPermissions(temp, QFile::permissions(path));
-    if (written && !replace_file(temp, path, &reason)) {
-        written = false;
-        why = reason;
-    }
-    if (!written) {
-        QFile::remove(temp);
+    // Written beside the target under a short name, read back, then put in
+    // its place; a link to a folder or a pipe is refused and left alone.
+    const tronvel::SafeFile file(path);
+    const bool written = file.write_by(
+        [&](const QString& temp, QString* reason) {
+            // The writer prints numbers through the C library: under a comma
+            // locale 3.5 would reach the file as "3,5".
+            const CNumericLocale c_numbers;
+            Writer writer(temp, QFileInfo(temp).absolutePath());
+            return writer.write(report, reason);
+        },
+        check_workbook, nullptr);
+    if (!written)
         why = QStringLiteral("Не удалось записать файл %1: %2")
-                  .arg(QDir::toNativeSeparators(path), why);
-    }
+                  .arg(QDir::toNativeSeparators(path), file.reason());
     return written;
 #else
     return false;
