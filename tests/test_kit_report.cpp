@@ -282,7 +282,9 @@ void TestKitReport::money_and_widths() {
     r.columns = QStringList{"Тариф", "Рентабельность (ЗП %), %",
                             "Прибыль при фиксированной ЗП, ₽"};
     r.column_formats = QStringList{"", "0.0", ""};
-    r.rows = {{QStringLiteral("За тонну"), 69.03, 124260.0}};
+    r.rows = {{QStringLiteral("За тонну"), 69.03, 124260.0},
+              {QStringLiteral("Стоимость, ₽"),
+               tronvel::kit::ReportValue::formatted(15454.95, QStringLiteral("#,##0.00")), 1.0}};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("r.xlsx"));
     QString error;
@@ -295,6 +297,9 @@ void TestKitReport::money_and_widths() {
     QCOMPARE(cells["B5"].toObject()["fmt"].toString(), QStringLiteral("#,##0.00"));
     QCOMPARE(cells["B6"].toObject()["fmt"].toString(), QStringLiteral("#,##0"));
     QCOMPARE(cells["C10"].toObject()["fmt"].toString(), QStringLiteral("#,##0.00"));
+    // A cell's own format wins over its column's "0.0": money keeps its kopecks.
+    QCOMPARE(cells["B11"].toObject()["fmt"].toString(), QStringLiteral("#,##0.00"));
+    QCOMPARE(cells["B11"].toObject()["v"].toDouble(), 15454.95);
     const QJsonObject widths = book["widths"].toObject();
     QVERIFY(widths["A"].toDouble() >=
             QStringLiteral("Стоимость по норме, ₽").size());

@@ -254,6 +254,10 @@ std::optional<tronvel::kit::Report> DizoratForm::report() const {
                             QStringLiteral("Отклонение")};
     r.column_formats = QStringList{QString(), QStringLiteral("0.0"), QStringLiteral("0.0"),
                                    QStringLiteral("0.0"), QStringLiteral("+0.0;-0.0;0.0")};
+    // Roubles with their kopecks, in columns that hold litres.
+    const auto money = [](double v) {
+        return tronvel::kit::ReportValue::formatted(v, QStringLiteral("#,##0.00"));
+    };
     r.rows = {
         {QStringLiteral("Расход, л/100 км"), c.consumption.forecast, c.consumption.norm,
          c.consumption.fact, c.consumption.deviation},
@@ -261,7 +265,9 @@ std::optional<tronvel::kit::Report> DizoratForm::report() const {
          c.liters.deviation},
         {c.estimated ? QStringLiteral("Стоимость, ₽ (по цене прогноза)")
                      : QStringLiteral("Стоимость, ₽"),
-         c.money.forecast, c.money.norm, c.money.fact, c.money.deviation}};
+         money(c.money.forecast), money(c.money.norm), money(c.money.fact),
+         tronvel::kit::ReportValue::formatted(c.money.deviation,
+                                              QStringLiteral("+#,##0.00;-#,##0.00;0.00"))}};
     if (c.verdict == dizorat::Verdict::Overspend) r.worst_row = 1;
     if (c.verdict == dizorat::Verdict::Saving) r.best_row = 1;
     r.note = QStringLiteral("Отклонение = факт − норма на %1 км. ")

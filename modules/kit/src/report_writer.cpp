@@ -210,8 +210,10 @@ public:
                 const bool best = static_cast<int>(r) == report.best_row;
                 const bool worst = static_cast<int>(r) == report.worst_row && !best;
                 for (std::size_t c = 0; c < report.rows[r].size(); ++c) {
+                    const ReportValue& value = report.rows[r][c];
                     const QString format =
-                        c < static_cast<std::size_t>(report.column_formats.size())
+                        !value.format.isEmpty() ? value.format
+                        : c < static_cast<std::size_t>(report.column_formats.size())
                             ? report.column_formats[static_cast<int>(c)]
                             : QString();
                     lxw_format* number = number_format(format, best ? 1 : worst ? 2 : 0);

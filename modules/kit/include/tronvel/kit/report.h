@@ -16,9 +16,17 @@ struct ReportValue {
     ReportValue(double v) : is_number(true), number(v) {}       // NOLINT: cells read best unadorned
     ReportValue(const QString& t) : text(t) {}                  // NOLINT
     ReportValue(const char* t) : text(QString::fromUtf8(t)) {}  // NOLINT
+    // A number in an Excel number format of its own, over its column's
+    // (a row of money in a table of litres, say).
+    static ReportValue formatted(double v, const QString& format) {
+        ReportValue cell(v);
+        cell.format = format;
+        return cell;
+    }
     bool is_number = false;
     double number = 0.0;
     QString text;
+    QString format;  // empty: the column's
 };
 
 struct Report {
