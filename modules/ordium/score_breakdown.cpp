@@ -22,8 +22,9 @@ QString capped(const QString& formula, double unbounded, double bounded) {
 
 }  // namespace
 
+// Read the Russian way, as the window's other figures: "1,5 × (12 − 20)".
 QString ScoreBreakdown::plain(double value) {
-    return QString::number(value, 'g', 12);
+    return QString::number(value, 'g', 12).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 double ScoreBreakdown::clean(double value) {
@@ -36,7 +37,7 @@ double ScoreBreakdown::clean(double value) {
 QString ScoreBreakdown::exact(double value) {
     const double snapped = clean(value);
     if (snapped == 0) return QStringLiteral("0");
-    const QString digits = QString::number(std::fabs(snapped), 'g', 12);
+    const QString digits = plain(std::fabs(snapped));
     return snapped < 0 ? kMinus + digits : digits;
 }
 
