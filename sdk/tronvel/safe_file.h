@@ -280,6 +280,11 @@ public:
                   const Options& options = {}) const {
         Temp temp;
         if (!begin(options, &temp, why)) return false;
+#if defined(_WIN32)
+        // The producer opens the file itself, and Windows refuses a second
+        // writer while this one is open; the name stays taken by the file.
+        temp.file.close();
+#endif
         QString reason;
         if (!produce(temp.path, &reason))
             return abandon(&temp, why, write_error_text(reason), reason);
