@@ -63,11 +63,11 @@ DizoratForm::DizoratForm(QWidget* parent) : CalculatorForm(parent) {
         return form;
     };
     // Each field is saved under its key inside its block's map.
-    auto field = [this](QFormLayout* form, const char* block, const char* key, const QString& label,
-                        const QString& name, NumberRule rule, double value) {
+    auto field = [this](QFormLayout* form, const char* block_key, const char* key,
+                        const QString& label, const QString& name, NumberRule rule, double value) {
         auto* f = new NumberField(name, rule, value, this);
         f->setAccessibleName(name);
-        tronvel::kit::set_key(f, block, key);
+        tronvel::kit::set_key(f, block_key, key);
         form->addRow(label, f);
         return f;
     };
