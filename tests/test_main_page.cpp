@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "base/settings.h"
+#include "fixtures/modules/module_test_support.h"
 #include "history/favorites_widget.h"
 #include "module_host/module_manager.h"
 #include "module_host/plugin_loader.h"
@@ -1079,7 +1080,7 @@ void TestMainPage::plugin_card_launches_discovered_instance() {
     QCOMPARE(runs_of(first), 1);
 
     // Gone from the folder: the card falls back to the instance it was built for.
-    QVERIFY(QDir(shell.modules.path() + QStringLiteral("/veltran")).removeRecursively());
+    QVERIFY(module_test::remove_plugin_folder(shell.modules.path() + QStringLiteral("/veltran")));
     QCOMPARE(shell.window->module_manager->scan_modules(), 1);
     QVERIFY(!shell.discovered(name));
     shell.click(name);

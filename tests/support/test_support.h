@@ -88,6 +88,21 @@ inline bool ran_in_child_under(const QByteArray& lc_all, bool* ok, QString* outp
 // Used as the first lines of a row with a column `system_locale` (empty: as
 // the test runs): runs the row in a child under that locale, and in the
 // child checks that the locale does write digits of its own.
+#ifdef Q_OS_WIN
+// Windows takes the locale from the account's settings, Wine from the Unix
+// locale its run began with; neither lets a child have another one. Such a
+// row runs only where the test itself was started under that LC_ALL.
+#define TEST_SUPPORT_UNDER_SYSTEM_LOCALE(system_locale)                                   \
+    if (!(system_locale).isEmpty() && qgetenv("LC_ALL") != (system_locale))               \
+        QSKIP(                                                                            \
+            "Windows starts no child under another locale (the account's settings "       \
+            "decide, not LC_ALL)");                                                       \
+    if (!(system_locale).isEmpty()) {                                                     \
+        QVERIFY2(QLocale::system().toString(1234567890) != QLatin1String("1234567890") && \
+                     !QLocale::system().toString(1234567890).contains(QLatin1Char('1')),  \
+                 qPrintable(QLocale::system().name()));                                   \
+    }
+#else
 #define TEST_SUPPORT_UNDER_SYSTEM_LOCALE(system_locale)                                   \
     if (!(system_locale).isEmpty()) {                                                     \
         bool child_ok = false;                                                            \
@@ -100,6 +115,7 @@ inline bool ran_in_child_under(const QByteArray& lc_all, bool* ok, QString* outp
                      !QLocale::system().toString(1234567890).contains(QLatin1Char('1')),  \
                  qPrintable(QLocale::system().name()));                                   \
     }
+#endif
 
 // Collects the formatted log lines written while it lives.
 class LogCapture {
