@@ -77,6 +77,8 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
                          : QSize(1200, 800));
     showMaximized();
     startup_step("window maximised");
+    // Before any child exists: each widget is polished once, with the sheet,
+    // instead of the whole page being polished and measured again.
     apply_style();
 
     auto* central = new QWidget(this);

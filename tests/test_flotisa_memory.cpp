@@ -128,8 +128,19 @@ private slots:
         QVERIFY(QDir(root.path() + QStringLiteral("/data"))
                     .entryList({QStringLiteral("*.broken-*")})
                     .isEmpty());
+    }
 
-        // Through a link, the file it points at is read and replaced.
+    // Through a link, the file it points at is read and replaced.
+    void link_is_followed() {
+#if defined(Q_OS_WIN)
+        // A symbolic link needs a privilege there (and Wine makes none).
+        QSKIP("symbolic links cannot be made here (QFile::link makes a shortcut)");
+#endif
+        QTemporaryDir root;
+        const QString path = FleetMemory::path_in(root.path());
+        Habits habits;
+        for (std::uint32_t i = 0; i < 3; ++i) habits.add(random_fleet(i));
+        QVERIFY(FleetMemory(path).save(habits));
         QTemporaryDir elsewhere;
         const QString real = elsewhere.filePath(QStringLiteral("fleets.json"));
         QVERIFY(QFile::rename(path, real));

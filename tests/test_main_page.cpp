@@ -451,7 +451,8 @@ void TestMainPage::wrapped_heights_follow_changes() {
     plain->setStyleSheet(cached->styleSheet());
     plain->ensurePolished();
 
-    const QList<int> widths = {40, 90, 200, 600};
+    // Narrow and wide in turn: a width may be answered from a narrower one.
+    const QList<int> widths = {40, 90, 200, 600, 250, 1000, 120, 160};
     const auto same = [&](const char* step) {
         for (int w : widths) {
             // Ask twice: the second answer comes from the remembered heights.
