@@ -4,6 +4,7 @@
 #include <tronvel/module_sdk.h>
 
 #include <QAction>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPluginLoader>
@@ -542,7 +543,10 @@ void TestModuleManager::module_exceptions_are_contained() {
 
 void TestModuleManager::unresolved_symbol_is_refused_at_load() {
 #ifdef Q_OS_WIN
-    QSKIP("the Windows linker refuses a library with an undefined function");
+    if (QLibrary::resolve(QStringLiteral("ntdll"), "wine_get_version"))
+        QSKIP(
+            "Wine binds an import the library lacks to a stub and loads the plug-in; Windows "
+            "refuses it");
 #endif
     PluginFolder folder;
     fill(folder, {"calc=mixed/calc", "bad=mixed/unresolved"});
@@ -556,8 +560,10 @@ void TestModuleManager::unresolved_symbol_is_refused_at_load() {
     QVERIFY2(errors.first().startsWith(ERROR + "Ошибка загрузки модуля " +
                                        folder.plugin_path("bad") + ": "),
              qPrintable(errors.first()));
+#ifndef Q_OS_WIN  // Windows' text names no function
     QVERIFY2(errors.first().contains("tronvel_fixture_function_that_does_not_exist"),
              qPrintable(errors.first()));
+#endif
 }
 
 // A getter that answers at load and throws afterwards: every later use of the
