@@ -1,6 +1,7 @@
 #include "base/logging.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -140,7 +141,7 @@ bool configure(const QString& log_file) {
         error(MAIN,
               QStringLiteral("Не удалось открыть файл журнала %1: %2. Журнал пишется только в "
                              "стандартный поток ошибок")
-                  .arg(log_file, why));
+                  .arg(QDir::toNativeSeparators(log_file), why));
         return false;
     }
     return true;

@@ -3,12 +3,15 @@
 // measured first, then Google Benchmark times whole games per move.
 //
 //   bench_flotisa [--games=N] [--first=K] [--shots=FILE] [--deal=short-first]
+//                 [--habits=N] [--players=edges,left,game,uniform]
 //                 [benchmark flags...]
 //
 // --first picks the games from K on, so that a long run can be split;
 // --shots writes each game's shots ("level game shots" a line), so that two
 // shooters can be compared game by game on the same fleets; --deal lays the
-// fleets shortest ship first.
+// fleets shortest ship first; --habits plays N games against each simulated
+// player with and without the memory of its earlier games, --players picks
+// which of them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -302,8 +305,9 @@ void print_table(Deal deal, bool all_levels, int games, int first, std::FILE* ou
 
 // Simulated players with habits, each laying ships longest first: most
 // ships along the field's edges; most in its left half; or as the game's own
-// random placement does.
-enum class Habit { Edges, LeftHalf, Dealt };
+// random placement does. The last player lays every legal fleet alike, which
+// puts ships on the edges more often than the game's deal does.
+enum class Habit { Edges, LeftHalf, Dealt, Uniform };
 
 const char* habit_name(Habit habit) {
     switch (habit) {
@@ -312,9 +316,11 @@ const char* habit_name(Habit habit) {
         case Habit::LeftHalf:
             return "ships in the left half";
         case Habit::Dealt:
+            return "the game's own deal";
+        case Habit::Uniform:
             break;
     }
-    return "the game's own deal";
+    return "every legal fleet alike";
 }
 
 bool to_habit(Habit habit, const flotisa::Ship& ship) {
@@ -334,6 +340,11 @@ void deal_habit(Habit habit, flotisa::Board& board, std::uint32_t seed) {
     std::mt19937 rng(seed);
     if (habit == Habit::Dealt) {
         board.place_randomly(rng);
+        return;
+    }
+    if (habit == Habit::Uniform) {
+        board.clear();
+        for (const flotisa::Ship& ship : g_uniform.deal(rng)) board.place(ship);
         return;
     }
     for (;;) {
@@ -364,6 +375,8 @@ void deal_habit(Habit habit, flotisa::Board& board, std::uint32_t seed) {
     }
 }
 
+std::vector<Habit> g_habits{Habit::Edges, Habit::LeftHalf, Habit::Dealt, Habit::Uniform};
+
 int shots_against(flotisa::Board board, std::uint32_t seed, const flotisa::Habits* habits) {
     auto shooter = flotisa::make_shooter(Level::Super, seed, habits);
     int shots = 0;
@@ -386,7 +399,7 @@ void print_habits(int games, int first) {
         games, first);
     std::printf("%-24s %6s %12s %12s %16s\n", "player", "games", "with memory", "no memory",
                 "difference ±2se");
-    for (Habit habit : {Habit::Edges, Habit::LeftHalf, Habit::Dealt}) {
+    for (Habit habit : g_habits) {
         for (int known : {0, 5, 20, 50}) {
             double with = 0, without = 0, diff = 0, diff2 = 0;
             for (int g = first; g < first + games; ++g) {
@@ -468,6 +481,13 @@ int main(int argc, char** argv) {
             if (list.find("short-first") != std::string::npos) deals.push_back(Deal::ShortFirst);
         } else if (std::strncmp(argv[i], "--habits=", 9) == 0) {
             habit_games = std::max(0, std::atoi(argv[i] + 9));
+        } else if (std::strncmp(argv[i], "--players=", 10) == 0) {
+            g_habits.clear();
+            const std::string list = argv[i] + 10;
+            if (list.find("edges") != std::string::npos) g_habits.push_back(Habit::Edges);
+            if (list.find("left") != std::string::npos) g_habits.push_back(Habit::LeftHalf);
+            if (list.find("game") != std::string::npos) g_habits.push_back(Habit::Dealt);
+            if (list.find("uniform") != std::string::npos) g_habits.push_back(Habit::Uniform);
         } else if (std::strcmp(argv[i], "--super-only") == 0) {
             all_levels = false;
         } else if (std::strncmp(argv[i], "--shots=", 8) == 0 && !shots) {

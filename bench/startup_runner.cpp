@@ -15,7 +15,8 @@
 //       QT_QPA_PLATFORM is passed on (default offscreen); TRONVEL_BENCH_KEEP=1
 //       keeps the folders. other-tronvel, an executable of another build (a
 //       copy kept from before a change), runs as one more series with this
-//       build's modules and fonts, and its steps are printed beside.
+//       build's modules, and its steps are printed beside. It takes the
+//       fonts folder beside it when there is one, this build's otherwise.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -146,8 +147,12 @@ bool make_shell(const QString& build, const QString& executable, const QString& 
     const QString shell = bin + QStringLiteral("/tronvel");
     if (!QDir().mkpath(bin) || !QFile::copy(executable, shell)) return false;
     QFile(shell).setPermissions(QFile(shell).permissions() | QFileDevice::ExeOwner);
-    // The bundled emoji font, when the build made one, travels with the program.
-    const QDir fonts(build + QStringLiteral("/fonts"));
+    // The bundled emoji font, when the build made one, travels with the program;
+    // a kept executable with a fonts folder beside it brings its own.
+    const QDir beside(QFileInfo(executable).absolutePath() + QStringLiteral("/fonts"));
+    const QDir fonts(beside.exists(QStringLiteral("fonts.conf"))
+                         ? beside.path()
+                         : build + QStringLiteral("/fonts"));
     for (const QString& name : fonts.entryList(QDir::Files)) {
         QDir().mkpath(bin + QStringLiteral("/fonts"));
         if (!QFile::copy(fonts.filePath(name), bin + QStringLiteral("/fonts/") + name))

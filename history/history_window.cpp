@@ -32,22 +32,7 @@ namespace tronvel {
 
 QString shown_field(const Json& record, const char* key, const QString& fallback) {
     const Json* value = json_map::find(record, key);
-    if (!value) return fallback;
-    QString text;
-    if (value->is_string() && value->get_ref<const std::string&>().size() > 4 * SHOWN_LIMIT) {
-        // Only the part that can show is decoded, cut where a character
-        // begins.
-        const std::string& whole = value->get_ref<const std::string&>();
-        size_t end = 4 * SHOWN_LIMIT;
-        while (end > 0 && (static_cast<unsigned char>(whole[end]) & 0xC0) == 0x80) --end;
-        text = QString::fromUtf8(whole.data(), static_cast<int>(end));
-    } else {
-        text = message_format::as_stored(*value);
-    }
-    if (text.size() <= SHOWN_LIMIT) return text;
-    int cut = SHOWN_LIMIT;
-    if (text.at(cut - 1).isHighSurrogate()) --cut;
-    return text.left(cut) + QChar(0x2026);
+    return value ? message_format::as_shown(*value) : fallback;
 }
 
 std::string removable_id(const Json& record) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <string>
 
+#include "store/message_format.h"
 #include "store/record.h"
 #include "widgets/base_dialog.h"
 
@@ -19,7 +20,6 @@ namespace tronvel {
 // JSON; `fallback` when the key is absent. Cut to SHOWN_LIMIT characters and
 // "…", so that laying out a row costs the same for a text of megabytes (the
 // record keeps the whole text).
-inline constexpr int SHOWN_LIMIT = 1000;
 QString shown_field(const Json& record, const char* key, const QString& fallback = {});
 
 // The `id` by which the store can remove the record: its text when it is

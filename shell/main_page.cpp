@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QVector>
 
@@ -55,9 +56,18 @@ public:
         if (!(now == inputs_)) {
             inputs_ = now;
             heights_.clear();
+            one_line_ = -1;
         }
         for (const auto& known : heights_) {
             if (known.first == width) return known.second;
+        }
+        // Greedy wrapping never takes more lines at a greater width: once a
+        // width holds the whole text on one line, every wider one gives that
+        // same line, and the layouts ask for many such widths.
+        if (is_plain_line()) {
+            for (const auto& known : heights_) {
+                if (known.first <= width && known.second == one_line_height()) return known.second;
+            }
         }
         const int height = QLabel::heightForWidth(width);
         if (heights_.size() == MAX_WIDTHS) heights_.removeFirst();
@@ -73,6 +83,7 @@ protected:
             case QEvent::ContentsRectChange:
             case QEvent::ScreenChangeInternal:
                 heights_.clear();
+                one_line_ = -1;
                 break;
             default:
                 break;
@@ -92,21 +103,40 @@ private:
         int margin = 0;
         int indent = 0;
         int minimum_width = 0;
+        int minimum_height = 0;
         bool wrap = false;
         bool operator==(const Inputs& o) const {
             return text == o.text && font == o.font && margins == o.margins &&
                    alignment == o.alignment && margin == o.margin && indent == o.indent &&
-                   minimum_width == o.minimum_width && wrap == o.wrap;
+                   minimum_width == o.minimum_width && minimum_height == o.minimum_height &&
+                   wrap == o.wrap;
         }
     };
 
+    // Plain text without line breaks of its own: one line at any width that
+    // is wide enough.
+    bool is_plain_line() const {
+        const QString shown = text();
+        if (textFormat() == Qt::RichText ||
+            (textFormat() == Qt::AutoText && Qt::mightBeRichText(shown)))
+            return false;
+        return !shown.contains(QLatin1Char('\n')) && !shown.contains(QChar::LineSeparator) &&
+               !shown.contains(QChar::ParagraphSeparator);
+    }
+
+    int one_line_height() const {
+        if (one_line_ < 0) one_line_ = QLabel::heightForWidth(QWIDGETSIZE_MAX);
+        return one_line_;
+    }
+
     Inputs inputs() const {
-        return {text(),   font(),   contentsMargins(), alignment(),
-                margin(), indent(), minimumWidth(),    wordWrap()};
+        return {text(),   font(),         contentsMargins(), alignment(), margin(),
+                indent(), minimumWidth(), minimumHeight(),   wordWrap()};
     }
 
     mutable Inputs inputs_;
     mutable QVector<QPair<int, int>> heights_;
+    mutable int one_line_ = -1;
 };
 
 QLabel* styled_label(const QString& text, const char* name, const QString& style, QWidget* parent) {

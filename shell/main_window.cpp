@@ -77,6 +77,9 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
                          : QSize(1200, 800));
     showMaximized();
     startup_step("window maximised");
+    // Before any child exists: each widget is polished once, with the sheet,
+    // instead of the whole page being polished and measured again.
+    apply_style();
 
     auto* central = new QWidget(this);
     auto* central_layout = new QVBoxLayout(central);
@@ -100,7 +103,6 @@ MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
     load_main_content();
     startup_step("main page");
 
-    apply_style();
     forget_when_deleted(calc_menu);
     forget_when_deleted(toolbar);
     forget_when_deleted(status_bar);

@@ -1,10 +1,15 @@
 #include "shell/splash_screen.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
 
 #include "base/settings.h"
 
@@ -56,4 +61,21 @@ QPixmap SplashScreen::paint_picture() {
 SplashScreen::SplashScreen() : QSplashScreen() {
     setPixmap(paint_picture());
     show();
+}
+
+void SplashScreen::finish(QWidget* window) {
+    // QSplashScreen::finish sleeps 10 ms whenever the window is not exposed
+    // yet, even when the expose event is already queued and one round of
+    // events is all it takes. So: the same wait, looking again at once.
+    if (window) {
+        if (!window->windowHandle()) window->createWinId();
+        const QWindow* handle = window->windowHandle();
+        QElapsedTimer waited;
+        waited.start();
+        while (handle && !handle->isExposed() && waited.elapsed() < 1000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, int(1000 - waited.elapsed()));
+            if (!handle->isExposed()) QThread::msleep(1);
+        }
+    }
+    QSplashScreen::finish(window);
 }

@@ -47,17 +47,19 @@ public:
     }
 
     // A number key inserted as stored shows the value it is computed with.
+    // Inserted values are cut as the table cuts them: a text of megabytes
+    // costs what a short one does (the record keeps all of it).
     QString stored_number(const char* key, const char* substitute) const {
         const Json* value = find(map_, key);
         if (!number_in(value)) return QString::fromUtf8(substitute);
-        return fmt::as_stored(*value);
+        return fmt::as_shown(*value);
     }
 
     // A text key inserted as stored; null counts as missing.
     QString text(const char* key, const char* substitute = "") const {
         const Json* value = find(map_, key);
         if (!value || value->is_null()) return QString::fromUtf8(substitute);
-        return fmt::as_stored(*value);
+        return fmt::as_shown(*value);
     }
 
     // The key's text for comparisons; a value of another kind never matches.

@@ -82,4 +82,21 @@ QString as_stored(const Json& value) {
     }
 }
 
+QString as_shown(const Json& value) {
+    QString text;
+    if (value.is_string() && value.get_ref<const std::string&>().size() > 4 * SHOWN_LIMIT) {
+        // Enough bytes for SHOWN_LIMIT + 1 characters, cut where one begins.
+        const std::string& whole = value.get_ref<const std::string&>();
+        size_t end = 4 * SHOWN_LIMIT;
+        while (end > 0 && (static_cast<unsigned char>(whole[end]) & 0xC0) == 0x80) --end;
+        text = QString::fromUtf8(whole.data(), static_cast<int>(end));
+    } else {
+        text = as_stored(value);
+    }
+    if (text.size() <= SHOWN_LIMIT) return text;
+    int cut = SHOWN_LIMIT;
+    if (text.at(cut - 1).isHighSurrogate()) --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
 }  // namespace tronvel::message_format

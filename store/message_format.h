@@ -4,6 +4,14 @@
 
 #include "store/record.h"
 
+namespace tronvel {
+
+// How many characters of one value a table cell, a list line or a customer
+// message shows; a longer one is cut and ends in "…".
+inline constexpr int SHOWN_LIMIT = 1000;
+
+}  // namespace tronvel
+
 // The number forms of the customer messages.
 namespace tronvel::message_format {
 
@@ -26,5 +34,10 @@ double to_kopeck(double value);
 // shortest round-trip form of the JSON files, a text unchanged, null as
 // empty, a boolean, array or map as its compact JSON text.
 QString as_stored(const Json& value);
+
+// as_stored, cut to SHOWN_LIMIT characters and "…" (never inside a
+// character), so that showing or copying a text of megabytes costs the same
+// as a short one; only the head of a long text is decoded.
+QString as_shown(const Json& value);
 
 }  // namespace tronvel::message_format

@@ -39,6 +39,8 @@ private slots:
     void messages();
     void ties_to_the_kopeck_data();
     void ties_to_the_kopeck();
+    void huge_texts_are_cut_data();
+    void huge_texts_are_cut();
 };
 
 void TestCustomerMessage::number_formats_data() {
@@ -422,6 +424,65 @@ void TestCustomerMessage::ties_to_the_kopeck() {
              qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("📊 Тариф: ") + tariff + QStringLiteral("\n")),
              qPrintable(message));
+}
+
+// A text of megabytes in a record once cost seconds per copy: each value a
+// message inserts is cut as the history table cuts it. Up to the limit the
+// message is exactly as before.
+void TestCustomerMessage::huge_texts_are_cut_data() {
+    QTest::addColumn<Json>("record");
+    QTest::addColumn<QString>("expected");
+    const QString limit(tronvel::SHOWN_LIMIT, QChar(0x044F));  // "я", two bytes each
+    const QString cut = limit + QChar(0x2026);
+    const auto generic = [](const QString& description) {
+        return Json{{"id", "7"},
+                    {"date", "d"},
+                    {"module", "М"},
+                    {"description", description.toStdString()},
+                    {"result", "1 ₽"}};
+    };
+    const auto generic_message = [](const QString& description) {
+        return msg({"🚛 ТРОНВЕЛ v0.3.0", "", "📅 d", "🔧 Модуль: М", "📝 " + description, "",
+                    "💰 Результат: 1 ₽", "", "🔗 Код расчёта: 7"});
+    };
+    QTest::newRow("description at the limit") << generic(limit) << generic_message(limit);
+    QTest::newRow("one over") << generic(limit + "ж") << generic_message(cut);
+    QTest::newRow("20 MB") << generic(QString(10 << 20, QChar(0x044F))) << generic_message(cut);
+    QTest::newRow("emoji across the limit")
+        << generic(QString(tronvel::SHOWN_LIMIT - 1, 'a') + QStringLiteral("🚛🚛"))
+        << generic_message(QString(tronvel::SHOWN_LIMIT - 1, 'a') + QChar(0x2026));
+    // Values of the calculators' templates too, lines of their own kept.
+    QTest::newRow("route point") << Json{{"id", "8"},
+                                         {"date", "d"},
+                                         {"module", "🚛 Вельтран"},
+                                         {"params",
+                                          {{"point_a", QString(3 << 20, 'A').toStdString()},
+                                           {"point_b", "Тверь"},
+                                           {"volume", 1}}}}
+                                 << msg({"🚛 ВЕЛЬТРАН - РАСЧЕТ СТОИМОСТИ РЕЙСА", "", "📅 Дата: d",
+                                         "📍 Маршрут: " + QString(tronvel::SHOWN_LIMIT, 'A') +
+                                             "… → Тверь",
+                                         "📦 Груз: , 1.0 т (1 рейс)", "⛽ Топливо: 0.00 ₽",
+                                         "", "💰 СТОИМОСТЬ ПЕРЕВОЗКИ: 0.00 ₽",
+                                         "📊 Тариф: Не выбран", "", "🔗 Код расчёта: 8"});
+    QTest::newRow("recommendation of many lines")
+        << Json{{"id", "9"},
+                {"date", "d"},
+                {"module", "📊 Ордиум"},
+                {"params",
+                 {{"start", "А"},
+                  {"end", "Б"},
+                  {"recommendation", QString("ок\n").repeated(1 << 20).toStdString()}}}}
+        << msg({"📊 ОРДИУМ - АНАЛИЗ МАРШРУТА", "", "📅 Дата: d", "📍 Маршрут: А → Б",
+                "📦 Заказов: 0 в месяц", "⚖️ Вес: 0 т", "📏 Пробег: 0 км", "",
+                "📊 ПЛОТНОСТЬ: 0% (Н/Д)", "🏢 Конкуренция: Н/Д", "", "💡 РЕКОМЕНДАЦИЯ:",
+                QString("ок\n").repeated(tronvel::SHOWN_LIMIT / 3) + "о…", "", "🔗 Код расчёта: 9"});
+}
+
+void TestCustomerMessage::huge_texts_are_cut() {
+    QFETCH(Json, record);
+    QFETCH(QString, expected);
+    QCOMPARE(tronvel::build_customer_message(record), expected);
 }
 
 QTEST_GUILESS_MAIN(TestCustomerMessage)

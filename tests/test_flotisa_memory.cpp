@@ -8,11 +8,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
+
 #include "engine/board.h"
 #include "engine/fleet_sampler.h"
 #include "engine/grid.h"
 #include "engine/habits.h"
 #include "engine/shooter.h"
+#include "support/tmpfs_mount.h"
 #include "ui/field_widget.h"
 #include "ui/fleet_memory.h"
 #include "ui/flotisa_window.h"
@@ -123,8 +128,19 @@ private slots:
         QVERIFY(QDir(root.path() + QStringLiteral("/data"))
                     .entryList({QStringLiteral("*.broken-*")})
                     .isEmpty());
+    }
 
-        // Through a link, the file it points at is read and replaced.
+    // Through a link, the file it points at is read and replaced.
+    void link_is_followed() {
+#if defined(Q_OS_WIN)
+        // A symbolic link needs a privilege there (and Wine makes none).
+        QSKIP("symbolic links cannot be made here (QFile::link makes a shortcut)");
+#endif
+        QTemporaryDir root;
+        const QString path = FleetMemory::path_in(root.path());
+        Habits habits;
+        for (std::uint32_t i = 0; i < 3; ++i) habits.add(random_fleet(i));
+        QVERIFY(FleetMemory(path).save(habits));
         QTemporaryDir elsewhere;
         const QString real = elsewhere.filePath(QStringLiteral("fleets.json"));
         QVERIFY(QFile::rename(path, real));
@@ -167,6 +183,78 @@ private slots:
         QVERIFY(memory.save(habits));
         QVERIFY(QFileInfo(path).isFile());
         QCOMPARE(FleetMemory(path).load().games(), 1);
+    }
+
+    // What the file helper guards: no regular file at the path is neither
+    // renamed nor replaced (a link to the user's folder once became
+    // "<folder>.broken-…"), a read-only file is kept, and a full disk keeps
+    // the games the file had.
+    void odd_targets_are_left_alone_data() {
+        QTest::addColumn<QString>("kind");
+#if defined(Q_OS_UNIX)
+        QTest::newRow("link to a folder") << "folder link";
+        QTest::newRow("pipe") << "fifo";
+#endif
+        QTest::newRow("read-only file") << "read-only";
+#if defined(Q_OS_LINUX)
+        QTest::newRow("full disk") << "full";
+#endif
+    }
+    void odd_targets_are_left_alone() {
+        QFETCH(QString, kind);
+        QTemporaryDir root;
+        const QString path = FleetMemory::path_in(root.path());
+        const QString data = QFileInfo(path).absolutePath();
+        QVERIFY(QDir().mkpath(data));
+        const QString folder = root.filePath(QStringLiteral("Documents"));
+        Habits three;
+        for (std::uint32_t i = 0; i < 3; ++i) three.add(random_fleet(i));
+        std::unique_ptr<test_support::TmpfsMount> disk;
+        if (kind == "folder link") {
+            QVERIFY(QDir().mkpath(folder));
+            write(folder + QStringLiteral("/letter.txt"), "dear");
+            QVERIFY(QFile::link(folder, path));
+        }
+#if defined(Q_OS_UNIX)
+        if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+        if (kind == "read-only") {
+            QVERIFY(FleetMemory(path).save(three));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
+        }
+        if (kind == "full") {
+            disk = std::make_unique<test_support::TmpfsMount>(data, 64);
+            if (!disk->ok()) QSKIP("cannot mount a tmpfs here (needs root)");
+            QVERIFY(FleetMemory(path).save(three));
+            QFile filler(data + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            while (filler.write(QByteArray(4096, 'x')) == 4096) {
+            }
+        }
+        const auto listing = [&] {
+            return QDir(data).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                        QDir::NoDotAndDotDot) +
+                   QDir(root.path())
+                       .entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                  QDir::NoDotAndDotDot);
+        };
+        const QStringList before = listing();
+
+        FleetMemory memory(path);
+        const bool kept = kind == "read-only" || kind == "full";
+        QCOMPARE(memory.load().games(), kept ? 3 : 0);  // and never hangs
+        Habits four = three;
+        four.add(random_fleet(9));
+        QVERIFY(!memory.save(four));
+        QCOMPARE(listing(), before);
+        QVERIFY(memory.set_aside_path().isEmpty());
+        if (kept) QCOMPARE(FleetMemory(path).load().fleets(), three.fleets());
+        if (kind == "folder link") {
+            QVERIFY(QFileInfo(path).isSymLink());
+            QVERIFY(QFileInfo::exists(folder + QStringLiteral("/letter.txt")));
+        }
+        if (kind == "read-only")  // for the temporary folder's clean-up
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
 
     // A game played to the end in the window goes into the file; the next

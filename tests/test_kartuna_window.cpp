@@ -2,6 +2,7 @@
 // the shell loads it.
 #include <tronvel/module_sdk.h>
 
+#include <QFontDatabase>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -111,6 +112,7 @@ class TestKartunaWindow : public QObject {
 private slots:
     void init();
     void round_played_by_clicks();
+    void suits_in_their_colours();
     void outcomes_data();
     void outcomes();
     void score_kept_between_windows();
@@ -148,11 +150,6 @@ void TestKartunaWindow::round_played_by_clicks() {
     QVERIFY(button(&window, QStringLiteral("ЕЩЁ"))->isEnabled());
     QVERIFY(!button(&window, QStringLiteral("🔄 Новая раздача"))->isEnabled());
 
-    // Hearts in red, spades in black.
-    const QColor red(0xC4, 0x1E, 0x3A);
-    QVERIFY(shows_colour(dealer[0], red));
-    QVERIFY(!shows_colour(hand(&window, "player_hand")[0], red));
-
     click(&window, QStringLiteral("ЕЩЁ"));
     QList<QWidget*> mine = hand(&window, "player_hand");
     QCOMPARE(mine.size(), 3);
@@ -179,6 +176,23 @@ void TestKartunaWindow::round_played_by_clicks() {
     QCOMPARE(label(&window, "outcome_label"), QStringLiteral("👉 Ваш ход"));
     QVERIFY(button(&window, QStringLiteral("ХВАТИТ"))->isEnabled());
     QCOMPARE(window.score(), (Score{1, 0, 0}));
+}
+
+// Hearts in red, spades in black: the rank and the suit are drawn as text.
+void TestKartunaWindow::suits_in_their_colours() {
+#if defined(Q_OS_WIN)
+    // Qt's offscreen platform on Windows takes fonts only from QT_QPA_FONTDIR
+    // or its own lib/fonts folder, not from the system's.
+    if (QFontDatabase().families().isEmpty())
+        QSKIP("no fonts for the offscreen platform here (set QT_QPA_FONTDIR)");
+#endif
+    // Player 10♠ 5♦, dealer 10♥ and 6♣ face down.
+    KartunaWindow window(game_of("10 10 5 6 4 8"), score_path_);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QColor red(0xC4, 0x1E, 0x3A);
+    QVERIFY(shows_colour(hand(&window, "dealer_hand")[0], red));
+    QVERIFY(!shows_colour(hand(&window, "player_hand")[0], red));
 }
 
 void TestKartunaWindow::outcomes_data() {

@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "base/settings.h"
+#include "fixtures/modules/module_test_support.h"
 #include "history/favorites_widget.h"
 #include "module_host/module_manager.h"
 #include "module_host/plugin_loader.h"
@@ -450,7 +451,8 @@ void TestMainPage::wrapped_heights_follow_changes() {
     plain->setStyleSheet(cached->styleSheet());
     plain->ensurePolished();
 
-    const QList<int> widths = {40, 90, 200, 600};
+    // Narrow and wide in turn: a width may be answered from a narrower one.
+    const QList<int> widths = {40, 90, 200, 600, 250, 1000, 120, 160};
     const auto same = [&](const char* step) {
         for (int w : widths) {
             // Ask twice: the second answer comes from the remembered heights.
@@ -1079,7 +1081,7 @@ void TestMainPage::plugin_card_launches_discovered_instance() {
     QCOMPARE(runs_of(first), 1);
 
     // Gone from the folder: the card falls back to the instance it was built for.
-    QVERIFY(QDir(shell.modules.path() + QStringLiteral("/veltran")).removeRecursively());
+    QVERIFY(module_test::remove_plugin_folder(shell.modules.path() + QStringLiteral("/veltran")));
     QCOMPARE(shell.window->module_manager->scan_modules(), 1);
     QVERIFY(!shell.discovered(name));
     shell.click(name);

@@ -115,6 +115,10 @@ private slots:
     }
     void a_link_saves_into_its_target() {
         QFETCH(bool, chained);
+#ifdef Q_OS_WIN
+        // A symbolic link needs a privilege there (and Wine makes none).
+        QSKIP("symbolic links cannot be made here (QFile::link makes a shortcut)");
+#endif
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("elsewhere.json"));
         const QString link = dir.filePath(QStringLiteral("merilan_history.json"));

@@ -4,6 +4,7 @@
 #include <tronvel/module_sdk.h>
 
 #include <QAction>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPluginLoader>
@@ -136,11 +137,11 @@ void TestModuleManager::scan_discovers_and_logs_data() {
     QTest::addColumn<QStringList>("entries");
     // Folders of the plug-ins expected in the discovered list.
     QTest::addColumn<QStringList>("discovered");
-    // Lines besides "Путь к модулям", the additions and the total; %1 is the
-    // plug-in folder.
+    // Lines besides "Путь к модулям", the additions and the total; {name}
+    // is the plug-in file of the folder `name`, as the log names it.
     QTest::addColumn<QStringList>("other_lines");
 
-    const QString refused = ERROR + QStringLiteral("Не удалось загрузить спецификацию для %1/");
+    const QString refused = ERROR + QStringLiteral("Не удалось загрузить спецификацию для ");
     QTest::newRow("well-behaved modules")
         << QStringList{"calc=mixed/calc", "game=mixed/game", "nocategory=mixed/nocategory",
                        "othercategory=mixed/othercategory"}
@@ -158,28 +159,28 @@ void TestModuleManager::scan_discovers_and_logs_data() {
         << QStringList{"calc"} << QStringList{};
     QTest::newRow("text file named like a plug-in")
         << QStringList{"calc=mixed/calc", "bad=mixed/not_a_library"} << QStringList{"calc"}
-        << QStringList{refused + "bad/module.so"};
+        << QStringList{refused + "{bad}"};
     QTest::newRow("library without plug-in metadata")
         << QStringList{"calc=mixed/calc", "bad=mixed/not_a_plugin"} << QStringList{"calc"}
-        << QStringList{refused + "bad/module.so"};
+        << QStringList{refused + "{bad}"};
     QTest::newRow("plug-in built against another Qt")
         << QStringList{"calc=mixed/calc", "bad=mixed/foreign_qt"} << QStringList{"calc"}
-        << QStringList{refused + "bad/module.so"};
+        << QStringList{refused + "{bad}"};
     QTest::newRow("plug-in of another interface")
         << QStringList{"calc=mixed/calc", "bad=mixed/other_iid"} << QStringList{"calc"}
-        << QStringList{refused + "bad/module.so"};
+        << QStringList{refused + "{bad}"};
     QTest::newRow("no module class")
         << QStringList{"calc=mixed/calc", "bad=mixed/no_module_class"} << QStringList{"calc"}
-        << QStringList{WARNING + "В модуле %1/bad/module.so не найден класс с display_name"};
+        << QStringList{WARNING + "В модуле {bad} не найден класс с display_name"};
     QTest::newRow("constructor throws")
         << QStringList{"calc=mixed/calc", "bad=mixed/ctor_throws"} << QStringList{"calc"}
-        << QStringList{ERROR + "Ошибка загрузки модуля %1/bad/module.so: сбой конструктора"};
+        << QStringList{ERROR + "Ошибка загрузки модуля {bad}: сбой конструктора"};
     QTest::newRow("display_name getter throws")
         << QStringList{"calc=mixed/calc", "bad=mixed/name_throws"} << QStringList{"calc"}
-        << QStringList{ERROR + "Ошибка загрузки модуля %1/bad/module.so: сбой display_name"};
+        << QStringList{ERROR + "Ошибка загрузки модуля {bad}: сбой display_name"};
     QTest::newRow("description getter throws")
         << QStringList{"calc=mixed/calc", "bad=mixed/description_throws"} << QStringList{"calc"}
-        << QStringList{ERROR + "Ошибка загрузки модуля %1/bad/module.so: сбой description"};
+        << QStringList{ERROR + "Ошибка загрузки модуля {bad}: сбой description"};
     QTest::newRow("display_name throws only after its first answer")
         << QStringList{"calc=mixed/calc", "later=mixed/name_throws_later"}
         << QStringList{"calc", "later"} << QStringList{};
@@ -188,12 +189,12 @@ void TestModuleManager::scan_discovers_and_logs_data() {
                        "d=mixed/no_module_class", "e=mixed/ctor_throws",  "f=mixed/name_throws",
                        "game=mixed/game"}
         << QStringList{"game"}
-        << QStringList{refused + "a/module.so",
-                       refused + "b/module.so",
-                       refused + "c/module.so",
-                       WARNING + "В модуле %1/d/module.so не найден класс с display_name",
-                       ERROR + "Ошибка загрузки модуля %1/e/module.so: сбой конструктора",
-                       ERROR + "Ошибка загрузки модуля %1/f/module.so: сбой display_name"};
+        << QStringList{refused + "{a}",
+                       refused + "{b}",
+                       refused + "{c}",
+                       WARNING + "В модуле {d} не найден класс с display_name",
+                       ERROR + "Ошибка загрузки модуля {e}: сбой конструктора",
+                       ERROR + "Ошибка загрузки модуля {f}: сбой display_name"};
     QTest::newRow("empty folder") << QStringList{} << QStringList{} << QStringList{};
 }
 
@@ -234,7 +235,12 @@ void TestModuleManager::scan_discovers_and_logs() {
     QStringList expected;
     expected << INFO + QStringLiteral("Путь к модулям: ") + root;
     QStringList middle;
-    for (const QString& line : other_lines) middle << line.arg(root);
+    static const QRegularExpression plugin_of(QStringLiteral("\\{(\\w+)\\}"));
+    for (QString line : other_lines) {
+        const QRegularExpressionMatch m = plugin_of.match(line);
+        if (m.hasMatch()) line.replace(m.captured(0), folder.plugin_path(m.captured(1)));
+        middle << line;
+    }
     const QStringList namesakes = folder.listing().filter(QStringLiteral("dup_"));
     if (namesakes.size() == 2)
         middle << WARNING + "Модуль " + folder.plugin_path(namesakes[1]) +
@@ -433,7 +439,7 @@ void TestModuleManager::missing_folder_at_rescan() {
     const QList<QObject*> discovered = manager.available_modules;
     const QList<QObject*> active = manager.modules;
 
-    folder.reset();  // removes the folder
+    QVERIFY(module_test::remove_plugin_folder(path));
     QVERIFY(!QFileInfo::exists(path));
     host.modules_label->setText(QStringLiteral("не трогать"));
     LogCapture log;
@@ -537,7 +543,10 @@ void TestModuleManager::module_exceptions_are_contained() {
 
 void TestModuleManager::unresolved_symbol_is_refused_at_load() {
 #ifdef Q_OS_WIN
-    QSKIP("the Windows linker refuses a library with an undefined function");
+    if (QLibrary::resolve(QStringLiteral("ntdll"), "wine_get_version"))
+        QSKIP(
+            "Wine binds an import the library lacks to a stub and loads the plug-in; Windows "
+            "refuses it");
 #endif
     PluginFolder folder;
     fill(folder, {"calc=mixed/calc", "bad=mixed/unresolved"});
@@ -551,8 +560,10 @@ void TestModuleManager::unresolved_symbol_is_refused_at_load() {
     QVERIFY2(errors.first().startsWith(ERROR + "Ошибка загрузки модуля " +
                                        folder.plugin_path("bad") + ": "),
              qPrintable(errors.first()));
+#ifndef Q_OS_WIN  // Windows' text names no function
     QVERIFY2(errors.first().contains("tronvel_fixture_function_that_does_not_exist"),
              qPrintable(errors.first()));
+#endif
 }
 
 // A getter that answers at load and throws afterwards: every later use of the
@@ -623,6 +634,10 @@ void TestModuleManager::crashed_plugin_is_skipped_at_start_only() {
     QVERIFY(temp_markers.folder.startsWith(QDir::tempPath()));
     const QString markers = marker_folders[marker_in.isEmpty() ? 0 : marker_in.toInt()];
     if (file_changed) {
+        // Rebuilt: a new file in its place (Windows lets a loaded library be
+        // moved away, not written to).
+        QVERIFY(module_test::take_out_plugin(crashed));
+        QVERIFY(QFile::copy(module_test::fixture(QStringLiteral("mixed/nocategory")), crashed));
         QFile plugin(crashed);
         QVERIFY(plugin.open(QIODevice::ReadWrite));
         QVERIFY(plugin.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
@@ -683,7 +698,7 @@ void TestModuleManager::marker_of_a_removed_plugin_is_dropped() {
         markers = first.markers_path();
         QVERIFY(module_test::leave_load_marker(first, folder.plugin_path("gone")));
     }
-    QVERIFY(QDir(QFileInfo(folder.plugin_path("gone")).path()).removeRecursively());
+    QVERIFY(module_test::remove_plugin_folder(QFileInfo(folder.plugin_path("gone")).path()));
     LogCapture log;
     ModuleManager manager(&host, folder.path());
     QVERIFY(log.messages().filter(WARNING).isEmpty());
@@ -896,13 +911,14 @@ void TestModuleManager::user_folders_data() {
 }
 
 void TestModuleManager::user_folders() {
-#ifdef Q_OS_WIN
-    QSKIP("the application-data folder comes from the account");
-#endif
     QFETCH(QString, xdg_data_home);
     QFETCH(QString, module_path);
     QFETCH(QString, user_folder);
     QFETCH(QStringList, extra);
+#ifdef Q_OS_WIN
+    // The application-data folder of the (test's) profile; XDG means nothing there.
+    user_folder = QStringLiteral("~/AppData/Roaming/Тронвел/modules");
+#endif
     test_support::TempHome home;
     QTemporaryDir own;
     const auto expand = [&](QString text) {
@@ -952,13 +968,14 @@ void TestModuleManager::folders_in_order_first_name_wins() {
 
 // The program itself looks in the user's folder and TRONVEL_MODULE_PATH.
 void TestModuleManager::program_finds_user_and_environment_folders() {
-#ifdef Q_OS_WIN
-    QSKIP("the user's folder is the account's application-data folder there");
-#endif
     module_test::ProgramCopy program;
     QVERIFY(program.ok());
     QVERIFY(program.add("calc", "mixed/calc"));
+#ifdef Q_OS_WIN
+    const QString user = QDir(program.home()).filePath("AppData/Roaming/Тронвел/modules");
+#else
     const QString user = QDir(program.home()).filePath(".local/share/Тронвел/modules");
+#endif
     QVERIFY(QDir().mkpath(user + "/game"));
     QVERIFY(QFile::copy(module_test::fixture("mixed/game"),
                         user + "/game/" + tronvel::module_file_name()));

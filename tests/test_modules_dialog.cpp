@@ -201,7 +201,7 @@ void TestModulesDialog::refresh_rebinds_rows_to_new_instances() {
     QCOMPARE(s.host.modules_label->text(), QStringLiteral("0 модулей загружено"));
 
     // A refresh with the folder gone keeps the rows.
-    QDir(s.folder.path()).removeRecursively();
+    QVERIFY(module_test::remove_plugin_folder(s.folder.path()));
     dialog.refresh_btn->click();
     QCOMPARE(dialog.modules_list->count(), 3);
     QCOMPARE(module_of(box_named(dialog, GAME)), fresh);

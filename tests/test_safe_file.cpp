@@ -37,6 +37,7 @@ QStringList entries(const QString& folder) {
                                   QDir::NoDotAndDotDot);
 }
 
+#if defined(Q_OS_LINUX)
 // Fills what is left of the file system under `folder`.
 void fill(const QString& folder) {
     QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
@@ -46,8 +47,13 @@ void fill(const QString& folder) {
     }
     filler.close();
 }
+#endif
 
 const QDateTime kWhen(QDate(2026, 3, 14), QTime(15, 30, 5));
+
+// QFile::link makes a shell shortcut on Windows, a regular file to all but
+// the Explorer; a symbolic link there needs a privilege (and Wine makes none).
+const char kNoLinks[] = "symbolic links cannot be made here (QFile::link makes a shortcut)";
 
 }  // namespace
 
@@ -59,13 +65,15 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("list.json"));
         put(path, "old");
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        // The replacement keeps what the old file allowed (on Windows, its
+        // attributes stand for the bits).
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        const QFile::Permissions allowed = QFile::permissions(path);
         SafeFile file(path);
         QString why;
         QVERIFY2(file.write("new contents", &why), qPrintable(why));
         QCOMPARE(contents(path), QByteArray("new contents"));
-        QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
-                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(QFile::permissions(path), allowed);
         QByteArray bytes;
         QCOMPARE(file.read(1024, &bytes, &why), SafeFile::Read::Ok);
         QCOMPARE(bytes, QByteArray("new contents"));
@@ -99,6 +107,9 @@ private slots:
     void missing_and_unreadable_files() {
         QFETCH(QString, kind);
         QFETCH(int, expected);
+#if defined(Q_OS_WIN)
+        if (kind == "dangling") QSKIP(kNoLinks);
+#endif
         QTemporaryDir dir;
         QString path = dir.filePath(QStringLiteral("f"));
         if (kind == "dangling") QFile::link(dir.filePath(QStringLiteral("nowhere")), path);
@@ -133,6 +144,9 @@ private slots:
     }
     void refused_targets_are_left_alone() {
         QFETCH(QString, kind);
+#if defined(Q_OS_WIN)
+        if (kind.endsWith("link")) QSKIP(kNoLinks);
+#endif
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("target"));
         const QString path = kind.endsWith("link") ? dir.filePath(QStringLiteral("f")) : target;
@@ -164,8 +178,39 @@ private slots:
         if (kind == "read-only") QCOMPARE(contents(target), QByteArray("kept"));
     }
 
+    // A target another program holds open (a workbook open in a spreadsheet):
+    // Windows refuses to replace it, and the write fails cleanly, the old file
+    // whole, with the system's reason; elsewhere the holder keeps reading the
+    // old contents and the name gets the new.
+    void target_held_open() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+        put(path, "old");
+        QFile held(path);
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        SafeFile file(path);
+        QString why;
+        const bool ok = file.write("new", &why);
+#if defined(Q_OS_WIN)
+        QVERIFY(!ok);
+        QVERIFY2(why.startsWith(QStringLiteral("не удалось заменить ") +
+                                QDir::toNativeSeparators(path) + QStringLiteral(": ")),
+                 qPrintable(why));
+        QVERIFY2(!file.reason().isEmpty(), qPrintable(why));
+        QCOMPARE(contents(path), QByteArray("old"));
+#else
+        QVERIFY2(ok, qPrintable(why));
+        QCOMPARE(held.readAll(), QByteArray("old"));
+        QCOMPARE(contents(path), QByteArray("new"));
+#endif
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("book.xlsx")});
+    }
+
     // A link to a file is written through, and stays a link.
     void link_to_a_file_is_written_where_it_points() {
+#if defined(Q_OS_WIN)
+        QSKIP(kNoLinks);
+#endif
         QTemporaryDir dir;
         QDir(dir.path()).mkdir(QStringLiteral("real"));
         const QString target = dir.filePath(QStringLiteral("real/list.json"));
@@ -201,14 +246,28 @@ private slots:
         QVERIFY(QFileInfo(where).isDir());
     }
 
-    // A name that fits the folder fits the temporary file too.
+    // A name that fits the folder fits the temporary file too; a path longer
+    // than Windows' old 260-character limit is written and replaced as well.
+    void long_names_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        const QString name = QString(120, QChar(0x0416)) + QStringLiteral(".xlsx");
+        QCOMPARE(name.toUtf8().size(), 245);  // near the 255 bytes of Linux
+        QTest::newRow("245-byte name") << QString() << name;
+        QTest::newRow("path over 260 characters")
+            << QString(QString(40, QChar(0x0414)) + QLatin1Char('/')).repeated(6).chopped(1)
+            << QStringLiteral("list.json");
+    }
     void long_names() {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
         QTemporaryDir dir;
-        const QString name = QString(120, QChar(0x0416)) + QStringLiteral(".xlsx");  // 245 bytes
-        QCOMPARE(QFile::encodeName(name).size(), 245);
-        const QString path = dir.filePath(name);
+        QVERIFY(QDir(dir.path()).mkpath(folder.isEmpty() ? QStringLiteral(".") : folder));
+        const QString path = QDir(dir.filePath(folder)).filePath(name);
         QString why;
-        QVERIFY2(SafeFile(path).write("x", &why), qPrintable(why));
+        QVERIFY2(SafeFile(path).write("x", &why), qPrintable(why));  // made
+        QVERIFY2(SafeFile(path).write("y", &why), qPrintable(why));  // replaced
+        QCOMPARE(contents(path), QByteArray("y"));
         QVERIFY2(SafeFile(path).write_by(
                      [](const QString& temp, QString*) {
                          QFile f(temp);
@@ -217,6 +276,7 @@ private slots:
                      {}, &why),
                  qPrintable(why));
         QCOMPARE(contents(path), QByteArray("made"));
+        QCOMPARE(entries(QFileInfo(path).absolutePath()), QStringList{name});
     }
 
     // What a producer or a check refuses, and a step before the replacement

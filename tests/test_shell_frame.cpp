@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -23,7 +24,51 @@
 #include "widgets/base_dialog.h"
 #include "widgets/icon.h"
 
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace {
+
+// A process that waits a minute, and the name and machine that a lock file
+// of it carries: what QLockFile compares (on Windows the image's base name,
+// case as the system gives it, and COMPUTERNAME).
+void start_waiting_process(QProcess& process) {
+#ifdef Q_OS_WIN
+    process.start(QStringLiteral("ping"),
+                  {QStringLiteral("-n"), QStringLiteral("61"), QStringLiteral("127.0.0.1")});
+#else
+    process.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+#endif
+}
+
+QByteArray process_name(qint64 pid) {
+#ifdef Q_OS_WIN
+    QString image;
+    if (HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid))) {
+        wchar_t buffer[MAX_PATH];
+        DWORD size = MAX_PATH;
+        if (QueryFullProcessImageNameW(h, 0, buffer, &size))
+            image = QString::fromWCharArray(buffer, int(size));
+        CloseHandle(h);
+    }
+    return QFileInfo(image).completeBaseName().toUtf8();
+#else
+    Q_UNUSED(pid);
+    return "sleep";
+#endif
+}
+
+QByteArray machine_name() {
+#ifdef Q_OS_WIN
+    return qgetenv("COMPUTERNAME");
+#else
+    return QSysInfo::machineHostName().toUtf8();
+#endif
+}
 
 QColor pixel(const QImage& image, int x, int y) {
     return image.pixelColor(x, y);
@@ -418,15 +463,16 @@ void TestShellFrame::second_instance_data() {
 }
 
 void TestShellFrame::second_instance() {
-#if defined(Q_OS_LINUX)
     QFETCH(QString, owner);
     test_support::TempHome home;
     test_support::LogCapture log;
     QVERIFY(QDir().mkpath(home.data()));
     QProcess other;
-    other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    start_waiting_process(other);
     QVERIFY(other.waitForStarted());
     const qint64 pid = other.processId();
+    const QByteArray name = process_name(pid);
+    QVERIFY(!name.isEmpty());
     if (owner == "gone") {
         other.kill();
         other.waitForFinished();
@@ -436,8 +482,8 @@ void TestShellFrame::second_instance() {
     {
         QFile f(lock);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::number(pid) + '\n' + (owner == "reused" ? "tronvel" : "sleep") + '\n' +
-                QSysInfo::machineHostName().toUtf8() + '\n');
+        f.write(QByteArray::number(pid) + '\n' + (owner == "reused" ? "tronvel" : name) + '\n' +
+                machine_name() + '\n');
     }
     test_support::BoxSeen box;
     auto answer = test_support::answer_box(&box);
@@ -466,9 +512,6 @@ void TestShellFrame::second_instance() {
     }
     other.kill();
     other.waitForFinished();
-#else
-    QSKIP("the test starts a helper process by its Linux name");
-#endif
 }
 
 QTEST_MAIN(TestShellFrame)

@@ -211,8 +211,8 @@ void TestStartup::ensure_directories_under_empty_home() {
     log.clear();
     QCOMPARE(ensure_directories(), root);
     QCOMPARE(log.messages().size(), 5);
-    QVERIFY(log.messages().at(0).endsWith(QStringLiteral("/logs")));
-    QVERIFY(log.messages().at(3).endsWith(QStringLiteral("/temp")));
+    QVERIFY(log.messages().at(0).endsWith(QDir::separator() + QStringLiteral("logs")));
+    QVERIFY(log.messages().at(3).endsWith(QDir::separator() + QStringLiteral("temp")));
 }
 
 void TestStartup::program_appends_its_log() {
@@ -226,9 +226,13 @@ void TestStartup::program_appends_its_log() {
 
     // The plug-in folder line names `modules` beside the executable although
     // the program ran in another working folder.
-    QVERIFY(first.contains(QStringLiteral("Поиск модулей будет в: ") +
-                           QDir::toNativeSeparators(QStringLiteral(TRONVEL_BINARY_DIR "/modules")) +
-                           QStringLiteral(" (папка должна существовать)")));
+    // A cross-built test knows the build folder without a drive letter.
+    const QString modules =
+        QFileInfo(QStringLiteral(TRONVEL_BINARY_DIR "/modules")).absoluteFilePath();
+    QVERIFY2(first.contains(QStringLiteral("Поиск модулей будет в: ") +
+                            QDir::toNativeSeparators(modules) +
+                            QStringLiteral(" (папка должна существовать)")),
+             qPrintable(first));
 
     run_program_once(home.path());
     const QString after_second = read_text(log_path);

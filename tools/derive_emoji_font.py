@@ -156,6 +156,13 @@ def fontconfig_file(original):
     <family>emoji</family>
     <prefer><family>%(family)s</family></prefer>
   </alias>
+  <!-- Right behind the desktop's sans font in every fallback list: for each
+       font size Qt walks that list to the first family that has the emoji,
+       matching each family on the way, a dozen text fonts before ours. -->
+  <match target="pattern">
+    <test name="family"><string>DejaVu Sans</string></test>
+    <edit name="family" mode="append" binding="same"><string>%(family)s</string></edit>
+  </match>
 </fontconfig>
 """ % {"original": original, "family": FAMILY}
 

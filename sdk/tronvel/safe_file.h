@@ -430,12 +430,12 @@ private:
             return abandon(temp, why, reason, reason);
 #if defined(_WIN32)
         temp->file.close();  // an open file cannot be moved
-        if (!MoveFileExW(
-                reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(temp->path).utf16()),
-                reinterpret_cast<const wchar_t*>(shown().utf16()),
-                0x1 /* REPLACE_EXISTING */ | 0x8 /* WRITE_THROUGH */)) {
-            const unsigned long code = GetLastError();
-            const QString text = QStringLiteral("код ошибки %1").arg(code);
+        if (!MoveFileExW(reinterpret_cast<const wchar_t*>(long_path(temp->path).utf16()),
+                         reinterpret_cast<const wchar_t*>(long_path(real_).utf16()),
+                         0x1 /* REPLACE_EXISTING */ | 0x8 /* WRITE_THROUGH */)) {
+            // Say, the target is open in another program that does not
+            // share it for deletion (a workbook open in a spreadsheet).
+            const QString text = qt_error_string(static_cast<int>(GetLastError())).trimmed();
             return abandon(temp, why,
                            QStringLiteral("не удалось заменить %1: ").arg(shown()) + text, text);
         }
@@ -450,6 +450,19 @@ private:
 #endif
         return true;
     }
+
+#if defined(_WIN32)
+    // The "\\?\" form reaches paths beyond the 260 characters that the
+    // plain form of the system's calls stops at (Qt's own calls use it too).
+    static QString long_path(const QString& path) {
+        const QString native =
+            QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+        if (native.startsWith(QLatin1String("\\\\?\\"))) return native;
+        if (native.startsWith(QLatin1String("\\\\")))
+            return QStringLiteral("\\\\?\\UNC\\") + native.mid(2);
+        return QStringLiteral("\\\\?\\") + native;
+    }
+#endif
 
     static bool sync(QFile& file, QString* why) {
         errno = 0;

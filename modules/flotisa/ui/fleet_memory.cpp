@@ -2,13 +2,10 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
-#include <QSaveFile>
 #include <vector>
 
 namespace {
@@ -35,36 +32,32 @@ QString FleetMemory::path_in(const QString& user_root) {
     return QDir(user_root).filePath(QStringLiteral("data/flotisa_fleets.json"));
 }
 
-FleetMemory::FleetMemory(const QString& path) : path_(path) {
-    if (path_.isEmpty()) return;
-    const QFileInfo info(path_);
-    if (!info.isSymLink()) return;
-    const QString target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
-    if (!target.isEmpty()) path_ = target;
+FleetMemory::FleetMemory(const QString& path) {
+    if (!path.isEmpty()) file_.emplace(path);
+}
+
+QString FleetMemory::path() const {
+    return file_ ? file_->path() : QString();
 }
 
 flotisa::Habits FleetMemory::load() {
     broken_pending_ = false;
-    if (path_.isEmpty()) return {};
-    const QFileInfo info(path_);
-    if (!info.exists()) return {};
+    if (!file_) return {};
 
     auto broken = [&](const QString& why) {
-        qWarning("Флотиса: файл партий %s не прочитан (%s)", qUtf8Printable(path_),
+        qWarning("Флотиса: файл партий %s не прочитан (%s)", qUtf8Printable(file_->path()),
                  qUtf8Printable(why));
         broken_pending_ = true;
         set_aside();
         return flotisa::Habits();
     };
-    // Checked before opening: a pipe or a device at the path would block or
-    // never end.
-    if (!info.isFile()) return broken(QStringLiteral("не обычный файл"));
-    if (info.size() > kMaxBytes) return broken(QStringLiteral("слишком большой"));
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) return broken(file.errorString());
-    const QByteArray bytes = file.read(kMaxBytes + 1);
-    if (bytes.size() > kMaxBytes) return broken(QStringLiteral("слишком большой"));
-    if (file.error() != QFileDevice::NoError) return broken(file.errorString());
+    // Only a regular file is read (a pipe would block, a device never end),
+    // and only up to the limit.
+    QByteArray bytes;
+    QString why;
+    const tronvel::SafeFile::Read read = file_->read(kMaxBytes, &bytes, &why);
+    if (read == tronvel::SafeFile::Read::Missing) return {};
+    if (read == tronvel::SafeFile::Read::Failed) return broken(why);
 
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
@@ -85,13 +78,16 @@ flotisa::Habits FleetMemory::load() {
 }
 
 bool FleetMemory::save(const flotisa::Habits& habits) {
-    if (path_.isEmpty()) return false;
-    if (broken_pending_ || QFileInfo(path_).isDir()) {
+    if (!file_) return false;
+    // A broken file goes aside before anything replaces it; a folder at the
+    // name itself is debris. What the helper refuses to rename (a pipe, a
+    // folder reached through a link) blocks the save, and is left alone.
+    if (broken_pending_ || file_->folder_in_place()) {
         if (!set_aside()) return false;
     }
-    const QFileInfo info(path_);
-    if (!QDir().mkpath(info.absolutePath())) {
-        qWarning("Флотиса: не удалось создать папку %s", qUtf8Printable(info.absolutePath()));
+    const QString folder = QFileInfo(file_->path()).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        qWarning("Флотиса: не удалось создать папку %s", qUtf8Printable(folder));
         return false;
     }
     QJsonArray fleets;
@@ -103,36 +99,25 @@ bool FleetMemory::save(const flotisa::Habits& habits) {
     }
     const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("fleets"), fleets}})
                                  .toJson(QJsonDocument::Compact);
-
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        !file.commit()) {
-        qWarning("Флотиса: партии не сохранены в %s: %s", qUtf8Printable(path_),
-                 qUtf8Printable(file.errorString()));
-        file.cancelWriting();
+    QString why;
+    if (!file_->write(bytes, &why)) {
+        qWarning("Флотиса: партии не сохранены: %s", qUtf8Printable(why));
         return false;
     }
     return true;
 }
 
 bool FleetMemory::set_aside() {
-    const QFileInfo info(path_);
-    if (!info.exists() && !info.isSymLink()) {
-        broken_pending_ = false;
-        return true;
-    }
-    const QString base =
-        path_ + QStringLiteral(".broken-") +
-        QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = base;
-    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
-        target = base + QStringLiteral("-%1").arg(n);
-    if (!QDir().rename(path_, target)) {
-        qWarning("Флотиса: не удалось отложить испорченный файл партий %s", qUtf8Printable(path_));
+    QString where;
+    QString why;
+    if (!file_->set_aside(QDateTime::currentDateTime(), &where, &why)) {
+        qWarning("Флотиса: не удалось отложить испорченный файл партий: %s", qUtf8Printable(why));
         return false;
     }
-    qWarning("Флотиса: испорченный файл партий отложен как %s", qUtf8Printable(target));
-    set_aside_path_ = target;
+    if (!where.isEmpty()) {
+        qWarning("Флотиса: испорченный файл партий отложен как %s", qUtf8Printable(where));
+        set_aside_path_ = where;
+    }
     broken_pending_ = false;
     return true;
 }

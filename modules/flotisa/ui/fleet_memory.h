@@ -3,7 +3,10 @@
 // about the player goes into it.
 #pragma once
 
+#include <tronvel/safe_file.h>
+
 #include <QString>
+#include <optional>
 
 #include "engine/habits.h"
 
@@ -20,22 +23,23 @@ public:
     // setting aside and saving all act on the same file.
     explicit FleetMemory(const QString& path);
 
-    // A missing file is no games. A file that is not a regular file, is too
-    // large, cannot be read or holds anything but legal fleets is renamed
-    // with a ".broken-<time>" suffix, and the games start again.
+    // A missing file is no games. A file that is too large, cannot be read
+    // or holds anything but legal fleets is renamed with a ".broken-<time>"
+    // suffix, and the games start again. What is no regular file (a pipe, a
+    // folder reached through a link) is neither read nor renamed nor
+    // replaced: the games are then remembered for this run only.
     flotisa::Habits load();
-    // Through a temporary file in the same folder, each write and the
-    // replacement checked. A broken file that could not be set aside is
-    // never overwritten.
+    // Through the safe-file helper (the folder made when missing). A broken
+    // file that could not be set aside is never overwritten.
     bool save(const flotisa::Habits& habits);
 
-    QString path() const { return path_; }
+    QString path() const;
     QString set_aside_path() const { return set_aside_path_; }
 
 private:
     bool set_aside();
 
-    QString path_;
+    std::optional<tronvel::SafeFile> file_;
     QString set_aside_path_;
     bool broken_pending_ = false;
 };
