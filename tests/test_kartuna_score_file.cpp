@@ -37,14 +37,14 @@ QStringList set_aside_files(const QString& folder) {
                                   QDir::AllEntries | QDir::System | QDir::Hidden);
 }
 
-QString kind_of(const QString& path) {
 #if defined(Q_OS_UNIX)
+QString kind_of(const QString& path) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("none");
     if (S_ISFIFO(st.st_mode)) return QStringLiteral("fifo");
-#endif
     return QFileInfo(path).isDir() ? QStringLiteral("folder") : QStringLiteral("file");
 }
+#endif
 
 }  // namespace
 
