@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <clocale>
@@ -19,6 +18,7 @@
 #include "store/history_manager.h"
 #include "store/json_io.h"
 #include "store/workbook_check.h"
+#include "support/host_program.h"
 #include "support/test_support.h"
 #include "support/tmpfs_mount.h"
 
@@ -75,14 +75,14 @@ print(json.dumps(out))
 )PY";
 
 bool read_workbook(const QString& path, QJsonObject* out, QString* error) {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), READER, path});
-    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
-        *error = QString::fromUtf8(python.readAllStandardError());
+    const host_program::Run python =
+        host_program::python({QStringLiteral("-c"), READER, host_program::path(path)});
+    if (!python.ok()) {
+        *error = python.failure();
         return false;
     }
     QJsonParseError parse;
-    *out = QJsonDocument::fromJson(python.readAllStandardOutput(), &parse).object();
+    *out = QJsonDocument::fromJson(python.out, &parse).object();
     *error = parse.errorString();
     return parse.error == QJsonParseError::NoError;
 }
@@ -445,6 +445,11 @@ private slots:
 #ifdef Q_OS_UNIX
             if (geteuid() == 0) QSKIP("the superuser writes into read-only folders");
 #endif
+#ifdef Q_OS_WIN
+            QSKIP(
+                "a folder's read-only mark does not stop writing into it on Windows; that "
+                "takes access rights, which Wine does not enforce");
+#endif
             path = out.filePath(QStringLiteral("ro/book.xlsx"));
             QVERIFY(QDir(out.path()).mkdir(QStringLiteral("ro")));
             old_bytes = "old";
@@ -543,8 +548,11 @@ private slots:
         store.history = records(R"([{"id":"1"}])");
         store.favorites = records(R"([{"id":"1"}])");
         QTemporaryDir out;
-        const QString name = QString(117, QChar(0x0436)) + QStringLiteral(".xlsx");  // 239 bytes
+        const QString name = QString(117, QChar(0x0436)) + QStringLiteral(".xlsx");
+#ifndef Q_OS_WIN
+        // Near the 255 bytes a Linux name may have (Windows counts UTF-16 units).
         QCOMPARE(QFile::encodeName(name).size(), 239);
+#endif
         const QString path = out.filePath(name);
         store.export_to_excel(path);
         READ_BOOK(path, book);
@@ -603,8 +611,10 @@ private slots:
     // environment) the workbook still holds numbers a reader takes.
     void russian_locale() {
         const std::string previous = std::setlocale(LC_ALL, nullptr);
-        if (!std::setlocale(LC_ALL, "ru_RU.UTF-8"))
-            QSKIP("the ru_RU.UTF-8 locale is not installed");
+        // The C library's name for it: glibc's, or the Windows C runtime's.
+        if (!std::setlocale(LC_ALL, "ru_RU.UTF-8") &&
+            !std::setlocale(LC_ALL, "Russian_Russia.1251"))
+            QSKIP("this machine has no Russian C locale");
         char probe[16];
         std::snprintf(probe, sizeof probe, "%.1f", 3.5);
         const bool comma = QByteArray(probe) == "3,5";

@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 #include <cerrno>
@@ -12,6 +11,7 @@
 
 #include "store/history_manager.h"
 #include "store/json_io.h"
+#include "support/host_program.h"
 #include "support/test_support.h"
 #include "support/tmpfs_mount.h"
 
@@ -50,6 +50,14 @@ Json file_json(const QString& path) {
     return Json::parse(read_file(path).toStdString());
 }
 
+// `text` with the line ends the store writes: the platform's own.
+QByteArray platform_lines(QByteArray text) {
+#ifdef Q_OS_WIN
+    text.replace("\n", "\r\n");
+#endif
+    return text;
+}
+
 // One test's world: its own home folder, the log lines and a clock it sets.
 struct Env {
     test_support::TempHome home;
@@ -72,17 +80,15 @@ const QByteArray kMarker = "not written since";
 
 // python3's own form of a JSON text, the reference for the files.
 QByteArray python_redump(const QByteArray& text) {
-    QProcess p;
-    p.start(QStringLiteral("python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import sys, json\n"
-                            "v = json.loads(sys.stdin.buffer.read().decode('utf-8'))\n"
-                            "sys.stdout.buffer.write(json.dumps(v, ensure_ascii=False, "
-                            "indent=2).encode('utf-8'))\n")});
-    p.write(text);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return "python failed";
-    return p.readAllStandardOutput();
+    const host_program::Run python = host_program::python(
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, json\n"
+                        "v = json.loads(sys.stdin.buffer.read().decode('utf-8'))\n"
+                        "sys.stdout.buffer.write(json.dumps(v, ensure_ascii=False, "
+                        "indent=2).encode('utf-8'))\n")},
+        text, 60000);
+    if (!python.ok()) return "python failed: " + python.failure().toUtf8();
+    return python.out;
 }
 
 // The kind of what stands at `path`, links not followed.
@@ -156,8 +162,8 @@ private slots:
 
         auto store = env.store();
         QCOMPARE(store->user_folder, QDir::toNativeSeparators(env.home.data()));
-        QCOMPARE(store->history_file, env.history_path());
-        QCOMPARE(store->favorites_file, env.favorites_path());
+        QCOMPARE(store->history_file, QDir::toNativeSeparators(env.history_path()));
+        QCOMPARE(store->favorites_file, QDir::toNativeSeparators(env.favorites_path()));
         QVERIFY(QFileInfo(env.home.data()).isDir());
         QCOMPARE(int(store->get_all_history().size()), history_size);
         QCOMPARE(int(store->get_favorites().size()), favorites_size);
@@ -186,7 +192,7 @@ private slots:
         write_file(env.favorites_path(), text);
         auto store = env.store();
         store->save_favorites();
-        QCOMPARE(read_file(env.favorites_path()), text);
+        QCOMPARE(read_file(env.favorites_path()), platform_lines(text));
     }
 
     void loaded_records_are_separate() {
@@ -418,7 +424,7 @@ private slots:
         store->save_favorites();
         const QByteArray python = python_redump(text);
         QVERIFY2(python.contains("Infinity") && python.contains(QByteArray(400, '7')), python);
-        QCOMPARE(read_file(env.favorites_path()), python);
+        QCOMPARE(read_file(env.favorites_path()), platform_lines(python));
     }
 
     // The data folder removed while the program runs is made again.
@@ -749,7 +755,7 @@ private slots:
             "    \"date\": \"14.03.2026 15:30\"\n"
             "  }\n"
             "]";
-        QCOMPARE(read_file(env.history_path()), expected);
+        QCOMPARE(read_file(env.history_path()), platform_lines(expected));
 
         store.reset();
         auto again = env.store();

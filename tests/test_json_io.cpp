@@ -1,12 +1,12 @@
 // The JSON reader and writer, with python3's json module as the oracle.
 #include <QFileInfo>
-#include <QProcess>
 #include <QtTest>
 #include <cmath>
 #include <limits>
 #include <random>
 
 #include "store/json_io.h"
+#include "support/host_program.h"
 
 using tronvel::Json;
 namespace json_io = tronvel::json_io;
@@ -15,20 +15,13 @@ Q_DECLARE_METATYPE(tronvel::Json)
 
 namespace {
 
-const char* const kPython = "/usr/bin/python3";
-
 // Runs a python3 script with `input` on standard input; its standard output.
 QByteArray run_python(const QString& script, const QByteArray& input = {},
                       const QStringList& args = {}) {
-    QProcess p;
-    p.start(QString::fromLatin1(kPython), QStringList{QStringLiteral("-c"), script} + args);
-    if (!p.waitForStarted()) return "python did not start";
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return "python failed: " + p.readAllStandardError();
-    return p.readAllStandardOutput();
+    const host_program::Run python =
+        host_program::python(QStringList{QStringLiteral("-c"), script} + args, input);
+    if (!python.ok()) return "python failed: " + python.failure().toUtf8();
+    return python.out;
 }
 
 // python3 reads `bytes` and writes them back in its own form.
@@ -233,7 +226,8 @@ class TestJsonIo : public QObject {
 
 private slots:
     void initTestCase() {
-        if (!QFileInfo::exists(QString::fromLatin1(kPython))) QSKIP("python3 oracle missing");
+        if (!host_program::present(QString::fromLatin1(host_program::kPython)))
+            QSKIP("python3 oracle missing");
     }
 
     void writes_like_python_data() {

@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <clocale>
@@ -19,6 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
+
+#include "support/host_program.h"
 
 using tronvel::kit::Report;
 
@@ -42,13 +43,13 @@ print(json.dumps({'sheets': wb.sheetnames, 'cells': cells, 'xml': xml, 'widths':
 )PY";
 
 bool read_report(const QString& path, QJsonObject* out, QString* error) {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), READER, path});
-    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
-        *error = QString::fromUtf8(python.readAllStandardError());
+    const host_program::Run python =
+        host_program::python({QStringLiteral("-c"), READER, host_program::path(path)});
+    if (!python.ok()) {
+        *error = python.failure();
         return false;
     }
-    *out = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    *out = QJsonDocument::fromJson(python.out).object();
     return true;
 }
 
@@ -109,9 +110,15 @@ void TestKitReport::odd_targets_data() {
 
 void TestKitReport::odd_targets() {
     QFETCH(QString, kind);
+#ifdef Q_OS_WIN
+    if (kind == "folder link") QSKIP("QFile::link makes a shortcut file on Windows, not a link");
+#endif
     QTemporaryDir dir;
     QString path = dir.filePath(QString(120, QChar(0x0416)) + QStringLiteral(".xlsx"));
+#ifndef Q_OS_WIN
+    // Near the 255 bytes a Linux name may have (Windows counts UTF-16 units).
     QCOMPARE(QFile::encodeName(QFileInfo(path).fileName()).size(), 245);
+#endif
     const QString folder = dir.filePath(QStringLiteral("Музыка"));
     if (kind == "folder link") {
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/альбом")));
@@ -311,7 +318,9 @@ void TestKitReport::money_and_widths() {
 void TestKitReport::numbers_keep_a_point_under_a_comma_locale() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ru.xlsx"));
-    if (!std::setlocale(LC_ALL, "ru_RU.UTF-8")) QSKIP("this machine has no ru_RU.UTF-8 locale");
+    // The C library's name for it: glibc's, or the Windows C runtime's.
+    if (!std::setlocale(LC_ALL, "ru_RU.UTF-8") && !std::setlocale(LC_ALL, "Russian_Russia.1251"))
+        QSKIP("this machine has no Russian C locale");
     char probe[16];
     std::snprintf(probe, sizeof probe, "%g", 1.5);
     QCOMPARE(QByteArray(probe), QByteArray("1,5"));  // the locale really has a comma

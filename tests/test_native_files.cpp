@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <exception>
 
 #include "app/startup.h"
 #include "base/settings.h"
@@ -159,7 +160,12 @@ void TestNativeFiles::export_into_a_cyrillic_folder() {
     const QString folder = home.home() + QStringLiteral("/Выгрузки за март");
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/история расчётов.xlsx");
-    store.export_to_excel(path);
+    // The store's export fails by throwing; the failure is the writer's message.
+    try {
+        store.export_to_excel(path);
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
     QCOMPARE(QDir(folder).entryList(QDir::Files),
              QStringList{QStringLiteral("история расчётов.xlsx")});
     QVERIFY(read_file(path).startsWith("PK\x03\x04"));

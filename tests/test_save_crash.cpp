@@ -15,11 +15,19 @@
 #include "store/history_manager.h"
 #include "store/json_io.h"
 #include "store/workbook_check.h"
+#include "support/host_program.h"
 #include "support/test_support.h"
 
 namespace json_io = tronvel::json_io;
 
 namespace {
+
+// The line ends the store writes: the platform's own.
+#ifdef Q_OS_WIN
+const char* const kLineEnd = "\r\n";
+#else
+const char* const kLineEnd = "\n";
+#endif
 
 // Names in a folder, hidden ones too.
 QStringList entries(const QString& folder) {
@@ -29,19 +37,16 @@ QStringList entries(const QString& folder) {
 
 // Sheet names and row counts as openpyxl reads them, "name rows|" each.
 QString read_with_openpyxl(const QString& path) {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, openpyxl\n"
-                                 "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
-                                 "sys.stdout.buffer.write(''.join('%s %d|' % (ws.title, "
-                                 "sum(1 for _ in ws.rows)) for ws in wb.worksheets)"
-                                 ".encode('utf-8'))\n"),
-                  path});
-    if (!python.waitForFinished(120000) || python.exitCode() != 0)
-        return QStringLiteral("openpyxl failed: ") +
-               QString::fromUtf8(python.readAllStandardError());
-    return QString::fromUtf8(python.readAllStandardOutput());
+    const host_program::Run python = host_program::python(
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, openpyxl\n"
+                        "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+                        "sys.stdout.buffer.write(''.join('%s %d|' % (ws.title, "
+                        "sum(1 for _ in ws.rows)) for ws in wb.worksheets)"
+                        ".encode('utf-8'))\n"),
+         host_program::path(path)});
+    if (!python.ok()) return QStringLiteral("openpyxl failed: ") + python.failure();
+    return QString::fromUtf8(python.out);
 }
 
 }  // namespace
@@ -52,12 +57,12 @@ class TestSaveCrash : public QObject {
 private slots:
     void killed_while_saving() {
         test_support::TempHome home;
-        const QString child = QStringLiteral(TRONVEL_BINARY_DIR "/save_crash_child");
+        const QString child = QStringLiteral(SAVE_CRASH_CHILD);
         QVERIFY2(QFile::exists(child), qPrintable(child));
         const QByteArray short_text =
-            QByteArray::fromStdString(json_io::dump_list(save_crash::short_list()));
+            QByteArray::fromStdString(json_io::dump_list(save_crash::short_list(), kLineEnd));
         const QByteArray long_text =
-            QByteArray::fromStdString(json_io::dump_list(save_crash::long_list()));
+            QByteArray::fromStdString(json_io::dump_list(save_crash::long_list(), kLineEnd));
         const QString path = home.data() + QStringLiteral("/favorites.json");
 
         std::mt19937 rng(20260314);
@@ -109,7 +114,7 @@ private slots:
         if (!tronvel::spreadsheet_writer_built_in()) QSKIP("built without the spreadsheet writer");
         tronvel::EXCEL_AVAILABLE = true;
         test_support::TempHome home;
-        const QString child = QStringLiteral(TRONVEL_BINARY_DIR "/export_crash_child");
+        const QString child = QStringLiteral(EXPORT_CRASH_CHILD);
         QVERIFY2(QFile::exists(child), qPrintable(child));
         QTemporaryDir out;
         const QString path = out.filePath(QStringLiteral("книга.xlsx"));

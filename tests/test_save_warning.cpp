@@ -30,12 +30,21 @@ private slots:
         test_support::TempHome home;
         QTemporaryDir modules;
         MainWindow w(modules.path());
+#ifdef Q_OS_WIN
+        // The window's lock file keeps the data folder in place on Windows.
+        // A list file that another program holds open (without sharing its
+        // deletion) cannot be replaced there: no save can happen now.
+        QFile blocker(home.data() + (favourite ? QStringLiteral("/favorites.json")
+                                               : QStringLiteral("/recent_calculations.json")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+#else
         // A file where the data folder was: no save can happen now.
         QVERIFY(QDir(home.data()).removeRecursively());
         {
             QFile blocker(home.data());
             QVERIFY(blocker.open(QIODevice::WriteOnly));
         }
+#endif
         auto record = tronvel::make_record(tronvel::Json::object({{"id", "1"}, {"params", 1}}));
         if (favourite)
             QVERIFY(w.history_manager->add_to_favorites(record));

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -23,6 +22,7 @@
 #include "shell/main_page.h"
 #include "shell/main_window.h"
 #include "store/customer_message.h"
+#include "support/host_program.h"
 #include "support/test_support.h"
 #include "veltran_form.h"
 
@@ -686,8 +686,8 @@ void TestVeltran::workbook_of_the_help_card() {
     window.export_report();
     QVERIFY(box.seen);
     QCOMPARE(box.title, QStringLiteral("Готово"));
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"PY(
+    const host_program::Run python =
+        host_program::python({QStringLiteral("-c"), QStringLiteral(R"PY(
 import sys, openpyxl
 ws = openpyxl.load_workbook(sys.argv[1]).active
 for row in ws.iter_rows():
@@ -695,10 +695,9 @@ for row in ws.iter_rows():
         if c.value == 'Почасовая':
             print(c.fill.fgColor.rgb, ws.cell(c.row, c.column + 1).value)
 )PY"),
-                                                      path});
-    QVERIFY(python.waitForFinished(60000));
-    QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
-             QStringLiteral("FFC8E6C9 207000"));
+                              host_program::path(path)});
+    QVERIFY2(python.ok(), qPrintable(python.failure()));
+    QCOMPARE(QString::fromUtf8(python.out).trimmed(), QStringLiteral("FFC8E6C9 207000"));
 }
 
 // The workbook holds every input behind the price: the trip is worked out
@@ -739,8 +738,8 @@ void TestVeltran::workbook_holds_every_input() {
     auto answer = test_support::answer_box(&box);
     window.export_report();
     QCOMPARE(box.title, QStringLiteral("Готово"));
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"PY(
+    const host_program::Run python =
+        host_program::python({QStringLiteral("-c"), QStringLiteral(R"PY(
 import sys, json, openpyxl
 ws = openpyxl.load_workbook(sys.argv[1]).active
 cells = {}
@@ -754,9 +753,9 @@ for row in ws.iter_rows(values_only=True):
         rows[row[0]] = [v for v in row[1:] if v is not None]
 print(json.dumps({'inputs': cells, 'rows': rows}, ensure_ascii=False))
 )PY"),
-                                                      path});
-    QVERIFY(python.waitForFinished(60000));
-    const Json book = Json::parse(python.readAllStandardOutput().toStdString());
+                              host_program::path(path)});
+    QVERIFY2(python.ok(), qPrintable(python.failure()));
+    const Json book = Json::parse(python.out.toStdString());
     const Json& in = book["inputs"];
     const auto number = [&in](const char* label) {
         const auto it = in.find(label);

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     HistoryManager store;
     store.history = save_crash::make_list(50, "история");
     store.favorites = save_crash::make_list(10000, "избранное");
-    const QString path = QString::fromLocal8Bit(argv[1]);
+    // arguments() rather than argv: Windows hands argv over in the ANSI code page.
+    const QString path = QCoreApplication::arguments().at(1);
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     try {

@@ -20,6 +20,7 @@
 #include "base/logging.h"
 #include "base/user_folders.h"
 #include "store/record.h"
+#include "support/host_program.h"
 
 namespace test_support {
 
@@ -67,44 +68,76 @@ private:
 // under `lc_all`: true here when the child ran the row and passed; in the
 // child itself, false (go on with the row). `ok` and `output` tell the
 // caller how the child ended.
+//
+// Windows takes the system locale from the user's settings, not from
+// LC_ALL. Wine takes it from LC_ALL of the Unix process, which a Windows
+// parent cannot set for a Windows child: there the child is started by the
+// host's shell through the Wine loader that scripts/windows/wine-run names.
+// Wine keeps the user's locale settings once per prefix, rewritten by every
+// process that starts under another locale, so such tests run alone there
+// (RUN_SERIAL, tests/CMakeLists.txt).
+inline QString why_no_child_under_locale() {
+#ifdef Q_OS_WIN
+    if (!host_program::under_wine())
+        return QStringLiteral("on Windows the system locale is the user's setting, not LC_ALL");
+    if (qEnvironmentVariableIsEmpty("TRONVEL_WINE_LOADER"))
+        return QStringLiteral(
+            "a child under another locale needs the Wine loader in TRONVEL_WINE_LOADER "
+            "(scripts/windows/wine-run sets it)");
+#endif
+    return {};
+}
+
 inline bool ran_in_child_under(const QByteArray& lc_all, bool* ok, QString* output) {
     if (qgetenv("LC_ALL") == lc_all) return false;
+    const QString row = QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char(':') +
+                        QString::fromUtf8(QTest::currentDataTag());
+#ifdef Q_OS_WIN
+    // Wine names the files on the host in the character set of the host's
+    // locale: one the host has not installed leaves ASCII, and no Cyrillic
+    // folder can be made. The child gets the locale compiled for itself.
+    QTemporaryDir locales;
+    const host_program::Run child = host_program::run(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         // LOCPATH is a list split at colons, and Wine's drive folders have one.
+         QStringLiteral("LOCPATH=$(cd \"$LOCPATH\" && pwd -P) && "
+                        "localedef -i \"${LC_ALL%%.*}\" -f \"${LC_ALL#*.}\" \"$LOCPATH/$LC_ALL\" "
+                        ">/dev/null 2>&1; exec \"$0\" \"$@\""),
+         qEnvironmentVariable("TRONVEL_WINE_LOADER"),
+         QDir::toNativeSeparators(QCoreApplication::applicationFilePath()), row},
+        {}, 120000,
+        {QStringLiteral("LC_ALL=") + QString::fromLatin1(lc_all),
+         QStringLiteral("LOCPATH=") + host_program::path(locales.path()),
+         // Wine hands QT_ settings to a Windows program from WINEQT_ ones.
+         QStringLiteral("WINEQT_QPA_PLATFORM=offscreen")});
+    *output = QString::fromUtf8(child.out + child.err);
+    *ok = child.ok() && output->contains(QStringLiteral("Totals: "));
+    if (!child.finished) *output += QStringLiteral("\n(the child ") + child.failure() + ')';
+    return true;
+#else
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(lc_all));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char(':') +
-                 QString::fromUtf8(QTest::currentDataTag())});
+    child.start(QCoreApplication::applicationFilePath(), {row});
     const bool finished = child.waitForFinished(120000);
     *output = QString::fromUtf8(child.readAll());
     *ok = finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
           output->contains(QStringLiteral("Totals: "));
     return true;
+#endif
 }
 
 // Used as the first lines of a row with a column `system_locale` (empty: as
 // the test runs): runs the row in a child under that locale, and in the
 // child checks that the locale does write digits of its own.
-#ifdef Q_OS_WIN
-// Windows takes the locale from the account's settings, Wine from the Unix
-// locale its run began with; neither lets a child have another one. Such a
-// row runs only where the test itself was started under that LC_ALL.
-#define TEST_SUPPORT_UNDER_SYSTEM_LOCALE(system_locale)                                   \
-    if (!(system_locale).isEmpty() && qgetenv("LC_ALL") != (system_locale))               \
-        QSKIP(                                                                            \
-            "Windows starts no child under another locale (the account's settings "       \
-            "decide, not LC_ALL)");                                                       \
-    if (!(system_locale).isEmpty()) {                                                     \
-        QVERIFY2(QLocale::system().toString(1234567890) != QLatin1String("1234567890") && \
-                     !QLocale::system().toString(1234567890).contains(QLatin1Char('1')),  \
-                 qPrintable(QLocale::system().name()));                                   \
-    }
-#else
 #define TEST_SUPPORT_UNDER_SYSTEM_LOCALE(system_locale)                                   \
     if (!(system_locale).isEmpty()) {                                                     \
+        const QString no_child = test_support::why_no_child_under_locale();               \
+        if (!no_child.isEmpty()) QSKIP(qPrintable(no_child));                             \
         bool child_ok = false;                                                            \
         QString child_output;                                                             \
         if (test_support::ran_in_child_under(system_locale, &child_ok, &child_output)) {  \
@@ -115,7 +148,6 @@ inline bool ran_in_child_under(const QByteArray& lc_all, bool* ok, QString* outp
                      !QLocale::system().toString(1234567890).contains(QLatin1Char('1')),  \
                  qPrintable(QLocale::system().name()));                                   \
     }
-#endif
 
 // Collects the formatted log lines written while it lives.
 class LogCapture {
