@@ -10,9 +10,6 @@
 #include <rapidjson/reader.h>
 #include <rapidjson/stream.h>
 
-#include <QSysInfo>
-#include <QtAlgorithms>
-#include <QtEndian>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -84,14 +81,6 @@ bool overflows(std::string_view text) {
     const size_t first = frac.find_first_not_of('0');
     if (first == std::string_view::npos) return false;  // zero: cannot be out of range
     return exp - static_cast<long long>(first) > 0;
-}
-
-// Of eight bytes loaded as a word, the index of the first one that has its
-// high bit set in `high` (their high bits, at least one set).
-inline int first_high_byte(std::uint64_t high) {
-    std::uint64_t in_order = high;
-    if (QSysInfo::ByteOrder == QSysInfo::BigEndian) in_order = qbswap(high);
-    return qCountTrailingZeroBits(in_order) / 8;
 }
 
 class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
@@ -219,27 +208,14 @@ private:
             if (end - p >= 8) {
                 std::uint64_t word;
                 std::memcpy(&word, p, 8);
-                const std::uint64_t high = word & 0x8080808080808080ULL;
-                if (!high) {
+                if (!(word & 0x8080808080808080ULL)) {
                     p += 8;
                     continue;
                 }
-                // Past the ASCII in front of the first byte above 0x7F.
-                if (const int ascii = first_high_byte(high)) {
-                    p += ascii;
-                    continue;
-                }
-            } else if (*p < 0x80) {
+            }
+            if (*p < 0x80) {
                 ++p;
                 continue;
-            }
-            // Cyrillic is two bytes a letter: checked here without the
-            // general case's call.
-            if (*p >= 0xC2 && *p <= 0xDF) {
-                if (end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-                    p += 2;
-                    continue;
-                }
             }
             const size_t n = utf8_sequence_length(p, end);
             if (!n) {
