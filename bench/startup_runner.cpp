@@ -258,9 +258,13 @@ int main(int argc, char* argv[]) {
          {},
          probe + QStringList{QStringLiteral("HOME=") + home_10k}},
     };
-    if (!other_shell.isEmpty())
+    if (!other_shell.isEmpty()) {
         series.emplace_back("other build, 7 modules, 50+200",
                             bin_other + QStringLiteral("/tronvel"), QStringList(), at_home);
+        series.emplace_back("other build, 7 modules, 50+10000",
+                            bin_other + QStringLiteral("/tronvel"), QStringList(),
+                            probe + QStringList{QStringLiteral("HOME=") + home_10k});
+    }
     // A warm-up round (it also fills fontconfig's cache in the temporary
     // HOMEs), then the measured rounds interleaved.
     for (Series& s : series) run_once(s.program, s.args, s.env, stamp, steps);
@@ -304,26 +308,35 @@ int main(int argc, char* argv[]) {
             "other build to idle against the bare window: %.2f; this build against the "
             "other: %.2f\n",
             idle(6) / idle(0), idle(3) / idle(6));
+    if (!other_shell.isEmpty())
+        std::printf(
+            "other build, 10000 favourites against 200: %.2f; this build against the other "
+            "with 10000: %.2f\n",
+            idle(7) / idle(6), idle(5) / idle(7));
 
     // Where the start-up goes: each step's length, the median over the rounds
     // of its distance from the mark before it (the first from the spawn), and
     // the median of its end.
-    const Series& shell = series[3];
-    const Series& yardstick = series[0];
-    const Series* other = other_shell.isEmpty() ? nullptr : &series[6];
-    std::printf("\nwhere the start-up goes, %s against %s, ms\n", shell.label, yardstick.label);
-    std::printf("%-36s %10s %10s %10s %10s", "step", "step", "ends at", "bare step", "bare ends");
-    std::printf(other ? " %10s %10s\n" : "\n", "other step", "other ends");
-    const auto cell = [](const Series& s, const std::string& name) {
-        const auto end = s.step_end.find(name);
-        if (end == s.step_end.end()) return std::string(22, ' ');
-        char text[32];
-        std::snprintf(text, sizeof text, "%10.1f %10.1f", median(s.step_length.at(name)),
-                      median(end->second));
-        return std::string(text);
+    const auto table = [&](const Series& shell, const Series& yardstick, const Series* other,
+                           const char* against) {
+        std::printf("\nwhere the start-up goes, %s against %s, ms\n", shell.label, yardstick.label);
+        std::printf("%-36s %10s %10s %10s %10s", "step", "step", "ends at", against, "its end");
+        std::printf(other ? " %10s %10s\n" : "\n", "other step", "other ends");
+        const auto cell = [](const Series& s, const std::string& name) {
+            const auto end = s.step_end.find(name);
+            if (end == s.step_end.end()) return std::string(22, ' ');
+            char text[32];
+            std::snprintf(text, sizeof text, "%10.1f %10.1f", median(s.step_length.at(name)),
+                          median(end->second));
+            return std::string(text);
+        };
+        for (const std::string& name : shell.step_names)
+            std::printf("%-36s %s %s %s\n", name.c_str(), cell(shell, name).c_str(),
+                        cell(yardstick, name).c_str(), other ? cell(*other, name).c_str() : "");
     };
-    for (const std::string& name : shell.step_names)
-        std::printf("%-36s %s %s %s\n", name.c_str(), cell(shell, name).c_str(),
-                    cell(yardstick, name).c_str(), other ? cell(*other, name).c_str() : "");
+    const bool others = !other_shell.isEmpty();
+    table(series[3], series[0], others ? &series[6] : nullptr, "bare step");
+    // What the long list costs, step by step.
+    table(series[5], series[3], others ? &series[7] : nullptr, "200 step");
     return 0;
 }

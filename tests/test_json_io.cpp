@@ -437,6 +437,32 @@ private slots:
         QVERIFY(!r.error.isEmpty());
     }
 
+    // Text is checked eight bytes at a time where it can: the bad byte is
+    // found and named wherever it falls in such a run.
+    void names_the_byte_that_is_not_utf8_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("at");
+        const QByteArray ascii = "[\"Moscow to Kazan ";
+        const QByteArray cyrillic = "[\"Москва — Казань ";
+        QTest::newRow("after ASCII, first of a word") << ascii + "\xff tent\"]" << ascii.size();
+        QTest::newRow("after ASCII, late in a word") << QByteArray("[\"abcdefghijk\xfe\"]") << 13;
+        QTest::newRow("after Cyrillic") << cyrillic + "\xff\"]" << cyrillic.size();
+        QTest::newRow("two-byte start, ASCII after it")
+            << cyrillic + "\xd0" + "A and more text\"]" << cyrillic.size();
+        QTest::newRow("two-byte start cut by the quote") << cyrillic + "\xd1\"]" << cyrillic.size();
+        QTest::newRow("overlong two-byte form") << ascii + "\xc1\xbf\"]" << ascii.size();
+        QTest::newRow("continuation byte alone") << cyrillic + "\x80 ok\"]" << cyrillic.size();
+        QTest::newRow("in a key") << QByteArray("{\"Вельтран-") + "\xd0\x28\": 1}" << 19;
+    }
+
+    void names_the_byte_that_is_not_utf8() {
+        QFETCH(QByteArray, input);
+        QFETCH(int, at);
+        const json_io::ParseResult r = json_io::parse(input);
+        QVERIFY(!r.value);
+        QCOMPARE(r.error, QStringLiteral("текст не в UTF-8 (байт %1)").arg(at));
+    }
+
     void nesting_limit() {
         const QByteArray deepest =
             QByteArray(json_io::MAX_DEPTH, '[') + QByteArray(json_io::MAX_DEPTH, ']');
