@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstring>
 #include <string>
 
 #ifdef Q_OS_WIN
@@ -19,17 +20,22 @@ namespace host_program {
 namespace {
 
 #ifdef Q_OS_WIN
-// Functions that only Wine's system libraries have.
-FARPROC wine_function(const wchar_t* dll, const char* name) {
+// Functions that only Wine's system libraries have, as their own type (a
+// copy, not a cast: GetProcAddress's generic type fits no real one).
+template <typename Function>
+Function wine_function(const wchar_t* dll, const char* name) {
     const HMODULE module = GetModuleHandleW(dll);
-    return module ? GetProcAddress(module, name) : nullptr;
+    const FARPROC found = module ? GetProcAddress(module, name) : nullptr;
+    static_assert(sizeof(Function) == sizeof(found), "a function is a function pointer");
+    Function function = nullptr;
+    std::memcpy(&function, &found, sizeof function);
+    return function;
 }
 
 // The Windows name of a Unix path; empty when there is none.
 QString dos_path(const QString& unix_path) {
     using DosName = WCHAR*(CDECL*)(LPCSTR);
-    const auto dos_name =
-        reinterpret_cast<DosName>(wine_function(L"kernel32.dll", "wine_get_dos_file_name"));
+    const auto dos_name = wine_function<DosName>(L"kernel32.dll", "wine_get_dos_file_name");
     WCHAR* name = dos_name ? dos_name(unix_path.toUtf8().constData()) : nullptr;
     if (!name) return {};
     const QString out = QString::fromWCharArray(name);
@@ -106,7 +112,7 @@ QString Run::failure() const {
 
 bool under_wine() {
 #ifdef Q_OS_WIN
-    return wine_function(L"ntdll.dll", "wine_get_version") != nullptr;
+    return wine_function<FARPROC>(L"ntdll.dll", "wine_get_version") != nullptr;
 #else
     return false;
 #endif
@@ -117,8 +123,7 @@ QString path(const QString& path) {
     const QString native = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (!under_wine()) return native;
     using UnixName = char*(CDECL*)(LPCWSTR);
-    const auto unix_name =
-        reinterpret_cast<UnixName>(wine_function(L"kernel32.dll", "wine_get_unix_file_name"));
+    const auto unix_name = wine_function<UnixName>(L"kernel32.dll", "wine_get_unix_file_name");
     char* name = unix_name ? unix_name(reinterpret_cast<LPCWSTR>(native.utf16())) : nullptr;
     if (!name) return native;
     const QString out = QString::fromUtf8(name);
