@@ -3,15 +3,22 @@
 // measured first, then Google Benchmark times whole games per move.
 //
 //   bench_flotisa [--games=N] [--first=K] [--shots=FILE] [--deal=short-first]
+//                 [--super-only] [--no-blend]
 //                 [--habits=N] [--players=edges,left,game,uniform]
 //                 [benchmark flags...]
 //
+// The hardest level is told how each fleet came about, as the game tells
+// it: a fleet of the game's deal as dealt (the player pressed 🎲 and kept
+// it), any other as laid by hand. Beside it plays the same level told
+// nothing, weighing fleets half one way, half the other, as it did before it
+// was told ("blend"); --no-blend leaves that row out.
+//
 // --first picks the games from K on, so that a long run can be split;
-// --shots writes each game's shots ("level game shots" a line), so that two
-// shooters can be compared game by game on the same fleets; --deal lays the
-// fleets shortest ship first; --habits plays N games against each simulated
-// player with and without the memory of its earlier games, --players picks
-// which of them.
+// --shots writes each game's shots ("deal level game shots" a line, level 3
+// the blend), so that two shooters can be compared game by game on the same
+// fleets; --deal lays the fleets shortest ship first; --habits plays N games
+// against each simulated player with and without the memory of its earlier
+// games, --players picks which of them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,19 +28,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/board.h"
 #include "engine/habits.h"
 #include "engine/shooter.h"
+#include "engine/super_shooter.h"
 #include "engine/uniform_deal.h"
 
 namespace {
 
 using flotisa::Level;
+using flotisa::Provenance;
 using Clock = std::chrono::steady_clock;
 
 // A move's own processor time: on a machine shared with other builds the
@@ -125,11 +136,22 @@ void deal_fleet(Deal deal, flotisa::Board& board, std::uint32_t seed) {
     ++g_uniform_fleets;
 }
 
-GameStats play(Level level, Deal deal, std::uint32_t fleet_seed, std::uint32_t shooter_seed,
-               int last = -1) {
+// Only the game's own deal is one the player could have kept from 🎲.
+Provenance provenance_of(Deal deal) {
+    return deal == Deal::Board ? Provenance::Dealt : Provenance::ByHand;
+}
+
+// The hardest level told nothing of how the fleet came about.
+std::unique_ptr<flotisa::Shooter> blend_shooter(std::uint32_t seed) {
+    return std::make_unique<flotisa::SuperShooter>(seed, flotisa::FleetSampler::Prior::Blend);
+}
+
+GameStats play(Level level, bool blend, Deal deal, std::uint32_t fleet_seed,
+               std::uint32_t shooter_seed, int last = -1) {
     flotisa::Board board;
     deal_fleet(deal, board, fleet_seed);
-    auto shooter = flotisa::make_shooter(level, shooter_seed);
+    auto shooter = blend ? blend_shooter(shooter_seed)
+                         : flotisa::make_shooter(level, shooter_seed, provenance_of(deal));
     GameStats stats;
     while (!board.all_sunk()) {
         const Clock::time_point wall = Clock::now();
@@ -152,6 +174,8 @@ GameStats play(Level level, Deal deal, std::uint32_t fleet_seed, std::uint32_t s
 struct LevelRow {
     const char* name;
     Level level;
+    bool blend = false;
+    std::vector<int> shots;  // by game
     double mean = 0;
     int p95 = 0;
     int worst = 0;
@@ -194,16 +218,17 @@ void measure(LevelRow& row, Deal deal, int games, int first, std::FILE* out) {
     std::vector<Move> slow;
     for (int g = 0; g < games; ++g) {
         const std::uint32_t game = static_cast<std::uint32_t>(first + g);
-        const GameStats s = play(row.level, deal, 1000u + game, 7000000u + game);
+        const GameStats s = play(row.level, row.blend, deal, 1000u + game, 7000000u + game);
         shots.push_back(s.shots);
         for (std::size_t m = 0; m < s.cpu.size(); ++m)
             if (s.cpu[m] > kRecheck) slow.push_back({s.cpu[m], game, static_cast<int>(m)});
         if (out)
-            std::fprintf(out, "%d %d %u %d\n", static_cast<int>(deal), static_cast<int>(row.level),
-                         game, s.shots);
+            std::fprintf(out, "%d %d %u %d\n", static_cast<int>(deal),
+                         row.blend ? 3 : static_cast<int>(row.level), game, s.shots);
         cpu.insert(cpu.end(), s.cpu.begin(), s.cpu.end());
         wall.insert(wall.end(), s.wall.begin(), s.wall.end());
     }
+    row.shots = shots;
     row.mean = std::accumulate(shots.begin(), shots.end(), 0.0) / games;
     std::sort(shots.begin(), shots.end());
     row.p95 = shots[static_cast<std::size_t>(0.95 * (games - 1))];
@@ -222,7 +247,8 @@ void measure(LevelRow& row, Deal deal, int games, int first, std::FILE* out) {
         double least = m.cpu;
         for (int i = 0; i < 7; ++i)
             least = std::min(
-                least, play(row.level, deal, 1000u + m.game, 7000000u + m.game, m.move).cpu.back());
+                least, play(row.level, row.blend, deal, 1000u + m.game, 7000000u + m.game, m.move)
+                           .cpu.back());
         ++row.rechecked;
         if (least * 1e3 <= row.own_max_ms) continue;
         row.own_max_ms = least * 1e3;
@@ -254,13 +280,31 @@ double super_target(Deal deal) {
     return 55.9;
 }
 
-void print_table(Deal deal, bool all_levels, int games, int first, std::FILE* out) {
+// The mean and two standard errors of a - b, game by game.
+std::pair<double, double> paired(const std::vector<int>& a, const std::vector<int>& b) {
+    double sum = 0, sum2 = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const double d = a[i] - b[i];
+        sum += d;
+        sum2 += d * d;
+    }
+    const double n = static_cast<double>(a.size());
+    const double mean = sum / n;
+    return {mean, 2 * std::sqrt(std::max(0.0, sum2 / n - mean * mean) / n)};
+}
+
+void print_table(Deal deal, bool all_levels, bool with_blend, int games, int first,
+                 std::FILE* out) {
     std::vector<LevelRow> rows;
     if (all_levels) rows = {{"Легкий", Level::Easy}, {"Сложный", Level::Hard}};
+    if (with_blend) rows.push_back({"Супер, blend", Level::Super, true});
     rows.push_back({"Супер-сложный", Level::Super});
     for (LevelRow& row : rows) measure(row, deal, games, first, out);
-    std::printf("Флотиса: %d games per level from game %d, fleets %s, the same for each level\n",
-                games, first, deal_name(deal));
+    std::printf(
+        "Флотиса: %d games per level from game %d, fleets %s, the same for each level; "
+        "Супер-сложный told the fleet was %s\n",
+        games, first, deal_name(deal),
+        provenance_of(deal) == Provenance::Dealt ? "dealt" : "laid by hand");
     std::printf("%-15s %10s %6s %6s %11s %9s %9s %10s %10s\n", "level", "mean shots", "p95",
                 "worst", "cpu us/move", "cpu p99ms", "cpu maxms", "wall p99ms", "wall maxms");
     for (const LevelRow& row : rows)
@@ -279,6 +323,12 @@ void print_table(Deal deal, bool all_levels, int games, int first, std::FILE* ou
     const double target = super_target(deal);
     std::printf("Супер-сложный mean      = %.2f (target <= %.1f): %s\n", super.mean, target,
                 super.mean <= target ? "met" : "MISSED");
+    if (with_blend) {
+        const LevelRow& blend = rows[rows.size() - 2];
+        const std::pair<double, double> d = paired(super.shots, blend.shots);
+        std::printf("  told against the blend, game by game: %+.3f ±%.3f (2se)\n", d.first,
+                    d.second);
+    }
     std::printf(
         "Супер-сложный slowest move = %.3f ms wall clock (target < 5 ms): %s; p99 %.3f ms "
         "(target < 50 ms): %s\n",
@@ -377,8 +427,15 @@ void deal_habit(Habit habit, flotisa::Board& board, std::uint32_t seed) {
 
 std::vector<Habit> g_habits{Habit::Edges, Habit::LeftHalf, Habit::Dealt, Habit::Uniform};
 
-int shots_against(flotisa::Board board, std::uint32_t seed, const flotisa::Habits* habits) {
-    auto shooter = flotisa::make_shooter(Level::Super, seed, habits);
+// The game's-deal player presses 🎲 and keeps the fleet; the others lay
+// theirs by hand.
+Provenance provenance_of(Habit habit) {
+    return habit == Habit::Dealt ? Provenance::Dealt : Provenance::ByHand;
+}
+
+int shots_against(flotisa::Board board, std::uint32_t seed, Provenance provenance,
+                  const flotisa::Habits* habits) {
+    auto shooter = flotisa::make_shooter(Level::Super, seed, provenance, habits);
     int shots = 0;
     while (!board.all_sunk()) {
         const int cell = shooter->next_shot();
@@ -388,14 +445,15 @@ int shots_against(flotisa::Board board, std::uint32_t seed, const flotisa::Habit
     return shots;
 }
 
-// For each habit and each number of games remembered, `games` games on
-// fresh fleets of that player, each remembered fleet fresh too: the hardest
-// level with the memory, and without it on the same fleets with the same
-// seeds.
+// For each habit and each number of games played before, `games` games on
+// fresh fleets of that player, each earlier fleet fresh too and remembered
+// as the game remembers it (only a fleet laid by hand): the hardest level
+// with the memory, and without it on the same fleets with the same seeds.
 void print_habits(int games, int first) {
     std::printf(
         "Флотиса: the hardest level against players with habits, %d games a row from "
-        "game %d, with its memory of the games before and without, on the same fleets\n",
+        "game %d, with its memory of the games before and without, on the same fleets "
+        "(the game's-deal player presses 🎲, the others lay by hand)\n",
         games, first);
     std::printf("%-24s %6s %12s %12s %16s\n", "player", "games", "with memory", "no memory",
                 "difference ±2se");
@@ -406,13 +464,14 @@ void print_habits(int games, int first) {
                 const std::uint32_t base = 50000000u + 1000u * static_cast<std::uint32_t>(g);
                 flotisa::Habits habits;
                 flotisa::Board board;
-                for (int i = 0; i < known; ++i) {
+                const Provenance provenance = provenance_of(habit);
+                for (int i = 0; i < known && provenance == Provenance::ByHand; ++i) {
                     deal_habit(habit, board, base + 1u + static_cast<std::uint32_t>(i));
                     habits.add(board.ships());
                 }
                 deal_habit(habit, board, base);
-                const int a = shots_against(board, base + 999u, &habits);
-                const int b = shots_against(board, base + 999u, nullptr);
+                const int a = shots_against(board, base + 999u, provenance, &habits);
+                const int b = shots_against(board, base + 999u, provenance, nullptr);
                 with += a;
                 without += b;
                 diff += a - b;
@@ -430,8 +489,9 @@ void print_habits(int games, int first) {
     std::printf("\n");
 }
 
-// Whole games of one level against fleets drawn beforehand, so that only
-// the shooting is timed: the time per move is the game's time over its shots.
+// Whole games of one level against fleets drawn beforehand by the game's
+// deal, so that only the shooting is timed: the time per move is the game's
+// time over its shots.
 void BM_Game(benchmark::State& state) {
     const Level level = static_cast<Level>(state.range(0));
     std::vector<flotisa::Board> fleets(256);
@@ -443,7 +503,7 @@ void BM_Game(benchmark::State& state) {
     double moves = 0;
     for (auto _ : state) {
         flotisa::Board board = fleets[game % fleets.size()];
-        auto shooter = flotisa::make_shooter(level, game + 99991u);
+        auto shooter = flotisa::make_shooter(level, game + 99991u, Provenance::Dealt);
         while (!board.all_sunk()) {
             const int cell = shooter->next_shot();
             shooter->observe(cell, board.fire(cell)->answer);
@@ -466,6 +526,7 @@ int main(int argc, char** argv) {
     std::FILE* shots = nullptr;
     std::vector<Deal> deals{Deal::Board, Deal::Uniform};
     bool all_levels = true;
+    bool with_blend = true;
     int habit_games = 0;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
@@ -490,13 +551,15 @@ int main(int argc, char** argv) {
             if (list.find("uniform") != std::string::npos) g_habits.push_back(Habit::Uniform);
         } else if (std::strcmp(argv[i], "--super-only") == 0) {
             all_levels = false;
+        } else if (std::strcmp(argv[i], "--no-blend") == 0) {
+            with_blend = false;
         } else if (std::strncmp(argv[i], "--shots=", 8) == 0 && !shots) {
             shots = std::fopen(argv[i] + 8, "w");
         } else {
             rest.push_back(argv[i]);
         }
     }
-    for (Deal deal : deals) print_table(deal, all_levels, games, first, shots);
+    for (Deal deal : deals) print_table(deal, all_levels, with_blend, games, first, shots);
     if (habit_games > 0) print_habits(habit_games, first);
     if (shots) std::fclose(shots);
     int rest_count = static_cast<int>(rest.size());

@@ -86,7 +86,26 @@ ModuleManager::ModuleManager(QWidget* host, const QString& folder,
 }
 
 ModuleManager::~ModuleManager() {
+    closing_ = true;
     for (const QPointer<QObject>& object : parentless_) delete object.data();
+}
+
+void ModuleManager::forget_when_destroyed(QObject* module, const QString& name) {
+    // A module may delete its own instance; the lists must not keep it.
+    connect(module, &QObject::destroyed, this, [this, module, name] {
+        if (closing_) return;
+        available_modules.removeAll(module);
+        if (!modules.removeAll(module)) return;
+        for (QMenu* menu : {calc_menu, games_menu}) {
+            if (!menu) continue;
+            for (QAction* entry : menu->actions()) {
+                if (entry_name(entry) == name) delete entry;
+            }
+        }
+        log_info(QStringLiteral("Экземпляр модуля ") + name +
+                 QStringLiteral(" удалён; модуль убран из списка активных"));
+        update_modules_label();
+    });
 }
 
 QMenu* ModuleManager::host_menu(const char* member, const QString& title) {
@@ -294,6 +313,7 @@ int ModuleManager::scan_modules() {
                 continue;
             }
             available_modules << module;
+            forget_when_destroyed(module, name);
             log_info(QStringLiteral("Модуль добавлен в список: ") + name);
         }
     }

@@ -107,7 +107,10 @@ private:
     QString write_marker(const QString& module_file, int deaths) const;
     void add_problem(const QString& file, const QString& reason);
 
+    void forget_when_destroyed(QObject* module, const QString& name);
+
     bool scanned_ = false;
+    bool closing_ = false;
     // Plug-ins held back at start for crashing twice: one more crash after
     // the user's retry holds them back again.
     QStringList quarantined_;

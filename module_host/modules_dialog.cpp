@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QVariantMap>
@@ -146,7 +147,8 @@ void ModulesDialog::load_modules() {
         const QString name = contract::display_name(module);
         auto* box = new QCheckBox(name);
         box->setChecked(manager->find_active(name) != nullptr);
-        box->setProperty("module", QVariant::fromValue<QObject*>(module));
+        // Guarded: module code may delete its instance while the dialog is open.
+        box->setProperty("module", QVariant::fromValue(QPointer<QObject>(module)));
         // Connected only now, so that filling the list toggles nothing.
         connect(box, &QCheckBox::stateChanged, this, &ModulesDialog::on_module_toggled);
 

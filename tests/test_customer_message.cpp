@@ -35,6 +35,8 @@ private slots:
     void number_formats();
     void as_stored_data();
     void as_stored();
+    void as_shown_is_the_head_of_as_stored_data();
+    void as_shown_is_the_head_of_as_stored();
     void messages_data();
     void messages();
     void ties_to_the_kopeck_data();
@@ -138,6 +140,44 @@ void TestCustomerMessage::as_stored() {
     QFETCH(Json, value);
     QFETCH(QString, expected);
     QCOMPARE(tronvel::message_format::as_stored(value), expected);
+}
+
+// A map or an array is shown from the head of its text only; what is shown
+// must be exactly the whole text cut.
+void TestCustomerMessage::as_shown_is_the_head_of_as_stored_data() {
+    QTest::addColumn<Json>("value");
+    const std::string ya = QString(3000, QChar(0x044F)).toStdString();
+    std::string trucks;
+    for (int i = 0; i < 5000; ++i) trucks += "🚛";
+    Json numbers = Json::array();
+    for (int i = 0; i < 100000; ++i) numbers.push_back(i % 7 ? Json(i) : Json(i / 7.0));
+    Json deep = Json::array();
+    for (int i = 0; i < 5000; ++i) deep = Json::array({std::move(deep), i});
+    Json keyed = Json::object();
+    keyed[ya] = 1;
+    keyed["b"] = ya;
+
+    QTest::newRow("short, nested") << rec(R"({"a": [], "b": {}, "c": [1, {"d": "е"}]})");
+    QTest::newRow("long array of numbers") << numbers;
+    QTest::newRow("long key and long text") << keyed;
+    QTest::newRow("emoji text cut at a pair") << Json::array({0, trucks});
+    QTest::newRow("nested 5000 deep") << deep;
+    QTest::newRow("control characters")
+        << Json::array({std::string(3000, '\x01'), std::string("a\xff")});
+    QTest::newRow("integer beyond 64 bits inside")
+        << *tronvel::json_io::parse("[1, " + QByteArray(20000, '7') + "]").value;
+}
+
+void TestCustomerMessage::as_shown_is_the_head_of_as_stored() {
+    QFETCH(Json, value);
+    const QString whole = tronvel::message_format::as_stored(value);
+    QString expected = whole;
+    if (whole.size() > tronvel::SHOWN_LIMIT) {
+        int cut = tronvel::SHOWN_LIMIT;
+        if (whole.at(cut - 1).isHighSurrogate()) --cut;
+        expected = whole.left(cut) + QChar(0x2026);
+    }
+    QCOMPARE(tronvel::message_format::as_shown(value), expected);
 }
 
 void TestCustomerMessage::messages_data() {

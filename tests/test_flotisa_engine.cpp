@@ -10,6 +10,7 @@
 using namespace flotisa;
 
 Q_DECLARE_METATYPE(flotisa::PlaceError)
+Q_DECLARE_METATYPE(flotisa::Provenance)
 
 namespace {
 
@@ -128,6 +129,70 @@ private slots:
         QVERIFY(!board.remove_at(cell("Б3")));
         QCOMPARE(board.place(ship("А3>3")), PlaceError::None);
         QVERIFY(board.complete());
+    }
+
+    // The game knows whether the player's fleet is exactly as 🎲 dealt it:
+    // any ship placed or taken away since makes it laid by hand, even one
+    // put back where it stood; what changes nothing keeps it dealt.
+    void fleet_provenance_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<Provenance>("expected");
+        QTest::newRow("nothing placed yet") << "" << Provenance::ByHand;
+        QTest::newRow("laid by hand") << "hand" << Provenance::ByHand;
+        QTest::newRow("dealt") << "deal" << Provenance::Dealt;
+        QTest::newRow("by hand, then dealt") << "hand deal" << Provenance::Dealt;
+        QTest::newRow("dealt twice") << "deal deal" << Provenance::Dealt;
+        QTest::newRow("dealt, a ship taken away") << "deal remove" << Provenance::ByHand;
+        QTest::newRow("dealt, a ship moved") << "deal remove elsewhere" << Provenance::ByHand;
+        QTest::newRow("dealt, a ship put back where it stood")
+            << "deal remove back" << Provenance::ByHand;
+        QTest::newRow("dealt, changed, dealt again") << "deal remove deal" << Provenance::Dealt;
+        QTest::newRow("dealt, a click on water") << "deal water" << Provenance::Dealt;
+        QTest::newRow("dealt, a ship refused") << "deal refused" << Provenance::Dealt;
+        QTest::newRow("dealt and started") << "deal start" << Provenance::Dealt;
+        QTest::newRow("dealt, then a new game") << "deal new" << Provenance::ByHand;
+        QTest::newRow("dealt, started, new game") << "deal start new" << Provenance::ByHand;
+    }
+    void fleet_provenance() {
+        QFETCH(QString, steps);
+        QFETCH(Provenance, expected);
+        Game game(31);
+        Ship removed;
+        for (const QString& step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (step == QLatin1String("hand")) {
+                const Board laid = full_board();
+                for (const Ship& s : laid.ships()) QCOMPARE(game.place_own(s), PlaceError::None);
+            } else if (step == QLatin1String("deal")) {
+                QVERIFY(game.place_own_randomly());
+            } else if (step == QLatin1String("remove")) {
+                removed = game.own().ships().front();
+                QVERIFY(game.remove_own(removed.cell(0)));
+            } else if (step == QLatin1String("back")) {
+                QCOMPARE(game.place_own(removed), PlaceError::None);
+            } else if (step == QLatin1String("elsewhere")) {
+                bool placed = false;
+                for (int c = 0; c < kCells && !placed; ++c) {
+                    const Ship moved{row_of(c), col_of(c), removed.length, removed.horizontal};
+                    if (moved == removed || game.own().check(moved) != PlaceError::None) continue;
+                    placed = game.place_own(moved) == PlaceError::None;
+                }
+                QVERIFY(placed);
+            } else if (step == QLatin1String("water")) {
+                int water = 0;
+                while (game.own().ship_at(water)) ++water;
+                QVERIFY(!game.remove_own(water));
+            } else if (step == QLatin1String("refused")) {
+                // A ship again where it already stands.
+                QVERIFY(game.place_own(game.own().ships().back()) != PlaceError::None);
+            } else if (step == QLatin1String("start")) {
+                QVERIFY(game.start());
+            } else if (step == QLatin1String("new")) {
+                game.new_game();
+            } else {
+                QFAIL(qPrintable(step));
+            }
+        }
+        QCOMPARE(game.provenance(), expected);
     }
 
     void random_fleets_are_complete_and_apart() {

@@ -14,9 +14,11 @@
 
 #include "engine/board.h"
 #include "engine/fleet_sampler.h"
+#include "engine/game.h"
 #include "engine/grid.h"
 #include "engine/habits.h"
 #include "engine/shooter.h"
+#include "engine/uniform_deal.h"
 #include "support/tmpfs_mount.h"
 #include "ui/field_widget.h"
 #include "ui/fleet_memory.h"
@@ -47,7 +49,7 @@ std::vector<int> shots_of(std::uint32_t seed, const std::vector<Ship>& fleet,
                           const Habits* habits) {
     Board board;
     for (const Ship& s : fleet) board.place(s);
-    auto shooter = make_shooter(Level::Super, seed, habits);
+    auto shooter = make_shooter(Level::Super, seed, Provenance::ByHand, habits);
     std::vector<int> shots;
     while (!board.all_sunk()) {
         const int c = shooter->next_shot();
@@ -55,6 +57,43 @@ std::vector<int> shots_of(std::uint32_t seed, const std::vector<Ship>& fleet,
         shots.push_back(c);
     }
     return shots;
+}
+
+// The cells the computer fires at until it has sunk the player's fleet,
+// the player missing every shot.
+std::vector<int> computer_wins(Game& game) {
+    std::vector<int> shots;
+    int water = 0;
+    while (game.phase() != Phase::Lost) {
+        if (game.phase() == Phase::ComputerTurn) {
+            shots.push_back(game.computer_fire()->cell);
+            continue;
+        }
+        while (game.enemy().state(water) != CellState::Water) ++water;
+        game.player_fire(water);
+    }
+    return shots;
+}
+
+// Clicks a fleet onto the window's own field, ship by ship, longest first.
+void lay_by_hand(FlotisaWindow& window, const std::vector<Ship>& fleet) {
+    auto* own = window.findChild<FieldWidget*>(QStringLiteral("own_field"));
+    auto* rotate = window.findChild<QPushButton*>(QStringLiteral("rotate"));
+    for (const Ship& s : fleet) {
+        const bool across = rotate->text().contains(QStringLiteral("Горизонтально"));
+        if (across != s.horizontal) rotate->click();
+        QTest::mouseClick(own->cell(cell_at(s.row, s.col)), Qt::LeftButton);
+    }
+}
+
+// The share of the cells' weight that lies on the border.
+double border_share(const std::array<double, kCells>& heat) {
+    double border = 0, all = 0;
+    for (int c = 0; c < kCells; ++c) {
+        all += heat[c];
+        if (on_border(c)) border += heat[c];
+    }
+    return border / all;
 }
 
 void write(const QString& path, const QByteArray& bytes) {
@@ -97,24 +136,105 @@ private slots:
         FleetSampler::Tilt tilt{};
         const std::array<double, kCells> cells = twenty.tilt();
         for (int c = 0; c < kCells; ++c) tilt[grid::bit_of(c)] = cells[c];
-        auto border_share = [](const std::array<double, kCells>& heat) {
-            double border = 0, all = 0;
-            for (int c = 0; c < kCells; ++c) {
-                all += heat[c];
-                if (on_border(c)) border += heat[c];
-            }
-            return border / all;
-        };
         std::mt19937 rng(4);
         const ShotMap empty;
         const double plain = border_share(
-            FleetSampler(empty, FleetSampler::Prior::Blend).heat(rng, 20000, 1L << 30));
+            FleetSampler(empty, FleetSampler::Prior::Uniform).heat(rng, 20000, 1L << 30));
         const double swayed = border_share(
-            FleetSampler(empty, FleetSampler::Prior::Blend, &tilt).heat(rng, 20000, 1L << 30));
+            FleetSampler(empty, FleetSampler::Prior::Uniform, &tilt).heat(rng, 20000, 1L << 30));
         QVERIFY2(swayed > plain + 0.15,
                  qPrintable(QStringLiteral("%1 -> %2").arg(plain).arg(swayed)));
         // What it has seen most is where it fires first.
         QVERIFY(on_border(shots_of(9, target, &twenty).front()));
+    }
+
+    // The tilt weighs a fleet laid by hand against what the level expects of
+    // one before it knows the player: every legal fleet alike, which puts
+    // ships on the border more often than the game's deal does. Measured on
+    // fleets of the uniform deal and of the board's own.
+    void habits_baseline_is_every_fleet_alike() {
+        const UniformDeal uniform;
+        std::array<double, kCells> alike{};
+        std::array<double, kCells> dealt{};
+        std::mt19937 rng(12);
+        const int n = 20000;
+        for (int i = 0; i < n; ++i) {
+            for (const Ship& ship : uniform.deal(rng))
+                for (int c : ship.cells()) alike[c] += 1.0 / n;
+            Board board;
+            board.place_randomly(rng);
+            for (const Ship& ship : board.ships())
+                for (int c : ship.cells()) dealt[c] += 1.0 / n;
+        }
+        const double expected = border_share(Habits::expected());
+        QVERIFY2(std::abs(expected - border_share(alike)) < 0.006,
+                 qPrintable(QStringLiteral("%1 against %2 for every fleet alike")
+                                .arg(expected)
+                                .arg(border_share(alike))));
+        QVERIFY2(border_share(alike) > border_share(dealt) + 0.03,
+                 qPrintable(QStringLiteral("%1 against %2 dealt")
+                                .arg(border_share(alike))
+                                .arg(border_share(dealt))));
+        for (int c = 0; c < kCells; ++c)
+            QVERIFY2(std::abs(Habits::expected()[c] - alike[c]) < 0.02, cell_name(c).c_str());
+    }
+
+    // The hardest level is told how the player's fleet came about. A fleet
+    // the game dealt is weighed by the dealing alone, the memory left out;
+    // one laid by hand (here the same fleet, one ship taken away and put
+    // back) by every fleet alike and the memory. Only the latter is
+    // remembered when the game ends.
+    void how_the_fleet_came_about_reaches_the_hardest_level() {
+        Habits border;
+        for (int i = 0; i < 20; ++i) border.add(border_fleet());
+        struct Played {
+            std::vector<int> shots;
+            int remembered;
+        };
+        auto play = [&](bool by_hand, bool with_memory) {
+            Game game(21);
+            if (with_memory) game.set_habits(border);
+            game.place_own_randomly();
+            if (by_hand) {
+                const Ship moved = game.own().ships().front();
+                game.remove_own(moved.cell(0));
+                game.place_own(moved);
+            }
+            game.set_level(Level::Super);
+            game.start();
+            Played out;
+            out.shots = computer_wins(game);
+            out.remembered = game.habits().games();
+            return out;
+        };
+        const Played dealt = play(false, false);
+        const Played dealt_remembering = play(false, true);
+        const Played by_hand = play(true, false);
+        const Played by_hand_remembering = play(true, true);
+        QVERIFY(dealt_remembering.shots == dealt.shots);
+        QVERIFY(by_hand.shots != dealt.shots);
+        QVERIFY(by_hand_remembering.shots != by_hand.shots);
+        QVERIFY(on_border(by_hand_remembering.shots.front()));
+        QCOMPARE(dealt.remembered, 0);
+        QCOMPARE(dealt_remembering.remembered, 20);
+        QCOMPARE(by_hand.remembered, 1);
+        QCOMPARE(by_hand_remembering.remembered, 21);
+    }
+
+    // A file as the game wrote it before it told dealt fleets from fleets
+    // laid by hand: its fleets are read as they are.
+    void file_of_earlier_versions_loads() {
+        QTemporaryDir root;
+        const QString path = FleetMemory::path_in(root.path());
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        write(path,
+              "{\"fleets\":[[[0,0,4,true],[0,5,3,true],[2,9,3,false],[9,0,2,true],[9,3,2,true],"
+              "[9,6,2,true],[3,0,1,true],[5,0,1,true],[7,0,1,true],[6,9,1,true]]]}");
+        FleetMemory memory(path);
+        const Habits habits = memory.load();
+        QCOMPARE(habits.games(), 1);
+        QVERIFY(habits.fleets().front() == border_fleet());
+        QVERIFY(memory.set_aside_path().isEmpty());
     }
 
     void file_round_trip() {
@@ -257,27 +377,34 @@ private slots:
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
 
-    // A game played to the end in the window goes into the file; the next
-    // window starts from it.
+    // A game played to the end in the window with a fleet laid by hand goes
+    // into the file; the next window starts from it.
     void window_remembers_finished_games() {
         QTemporaryDir root;
         const QString path = FleetMemory::path_in(root.path());
-        std::vector<Ship> laid;
         {
             FlotisaWindow window(4, path);
             window.set_computer_delay(0);
             window.show();
-            window.findChild<QPushButton*>(QStringLiteral("random_placement"))->click();
-            window.findChild<QPushButton*>(QStringLiteral("start_game"))->click();
-            laid = window.game().own().ships();
             auto* enemy = window.findChild<FieldWidget*>(QStringLiteral("enemy_field"));
-            int water = 0;
-            while (window.game().phase() != Phase::Lost) {
-                QTRY_VERIFY(window.game().phase() != Phase::ComputerTurn);
-                if (window.game().phase() == Phase::Lost) break;
-                while (window.game().enemy().state(water) != CellState::Water) ++water;
-                QTest::mouseClick(enemy->cell(water), Qt::LeftButton);
-            }
+            auto lose = [&] {
+                window.findChild<QPushButton*>(QStringLiteral("start_game"))->click();
+                int water = 0;
+                while (window.game().phase() != Phase::Lost) {
+                    QTRY_VERIFY(window.game().phase() != Phase::ComputerTurn);
+                    if (window.game().phase() == Phase::Lost) break;
+                    while (window.game().enemy().state(water) != CellState::Water) ++water;
+                    QTest::mouseClick(enemy->cell(water), Qt::LeftButton);
+                }
+            };
+            lay_by_hand(window, border_fleet());
+            QVERIFY(window.game().own().ships() == border_fleet());
+            lose();
+            QCOMPARE(FleetMemory(path).load().games(), 1);
+            // A fleet kept as 🎲 dealt it says nothing of the player.
+            window.findChild<QPushButton*>(QStringLiteral("new_game"))->click();
+            window.findChild<QPushButton*>(QStringLiteral("random_placement"))->click();
+            lose();
             QCOMPARE(FleetMemory(path).load().games(), 1);
             // A game given up half way is not remembered.
             window.findChild<QPushButton*>(QStringLiteral("new_game"))->click();
@@ -287,7 +414,7 @@ private slots:
         }
         const Habits kept = FleetMemory(path).load();
         QCOMPARE(kept.games(), 1);
-        QVERIFY(kept.fleets().front() == laid);
+        QVERIFY(kept.fleets().front() == border_fleet());
         FlotisaWindow again(5, path);
         QCOMPARE(again.game().habits().games(), 1);
     }

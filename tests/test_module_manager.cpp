@@ -110,6 +110,8 @@ private slots:
     void menu_category_and_registration();
     void duplicate_registration_is_refused();
     void label_counts_active_modules();
+    void deleted_instance_is_forgotten_data();
+    void deleted_instance_is_forgotten();
     void rescan_keeps_registered_instances();
     void missing_folder_at_rescan();
     void construction_creates_folder_and_menus_data();
@@ -402,6 +404,42 @@ void TestModuleManager::label_counts_active_modules() {
 
     QCOMPARE(manager.scan_modules(), 3);
     QCOMPARE(host.modules_label->text(), QStringLiteral("2 модулей загружено"));
+}
+
+void TestModuleManager::deleted_instance_is_forgotten_data() {
+    QTest::addColumn<bool>("registered");
+    QTest::newRow("active") << true;
+    QTest::newRow("only discovered") << false;
+}
+
+// Module code may delete its own instance (deleteLater in run(), say): no
+// list, menu entry or count may keep it.
+void TestModuleManager::deleted_instance_is_forgotten() {
+    QFETCH(bool, registered);
+    PluginFolder folder;
+    fill(folder, {"calc=mixed/calc", "game=mixed/game"});
+    TestHost host;
+    ModuleManager manager(&host, folder.path());
+    QObject* calc = by_name(manager.available_modules, QStringLiteral("🧮 Счётчик"));
+    QObject* game = by_name(manager.available_modules, QStringLiteral("🎮 Забава"));
+    QVERIFY(calc && game);
+    if (registered) manager.register_module(calc);
+    manager.register_module(game);
+
+    LogCapture log;
+    delete calc;
+    QCOMPARE(manager.available_modules, QList<QObject*>{game});
+    QCOMPARE(manager.modules, QList<QObject*>{game});
+    QVERIFY(manager.calc_menu->actions().isEmpty());
+    QCOMPARE(module_test::entry_texts(manager.games_menu), QStringList{"🎮 Забава"});
+    QCOMPARE(host.modules_label->text(), QStringLiteral("1 модулей загружено"));
+    QCOMPARE(log.messages(), registered ? QStringList{INFO + "Экземпляр модуля 🧮 Счётчик "
+                                                             "удалён; модуль убран "
+                                                             "из списка активных"}
+                                        : QStringList{});
+    // The rest goes on as before.
+    QCOMPARE(manager.scan_modules(), 2);
+    QCOMPARE(manager.modules, QList<QObject*>{game});
 }
 
 void TestModuleManager::rescan_keeps_registered_instances() {

@@ -70,6 +70,7 @@ private slots:
     void toggling_moves_entries();
     void reactivation_appends_and_installs_again();
     void refresh_rebinds_rows_to_new_instances();
+    void row_of_a_deleted_instance_does_nothing();
     void skipped_plugin_is_named_and_retried();
     void metadata_and_refusals_are_shown();
     void screenshot();
@@ -173,6 +174,24 @@ void TestModulesDialog::reactivation_appends_and_installs_again() {
     // The re-created entry still runs the module.
     s.manager->calc_menu->actions().last()->trigger();
     QCOMPARE(module_of(calc)->property("run_count").toInt(), 1);
+}
+
+// The row outlives an instance that module code deleted while the dialog
+// was open; ticking it must not reach the dead object.
+void TestModulesDialog::row_of_a_deleted_instance_does_nothing() {
+    Setup s;
+    QVERIFY(s.ok);
+    ModulesDialog dialog(&s.host);
+    QCheckBox* calc = box_named(dialog, CALC);
+    QVERIFY(calc);
+    delete module_of(calc);
+
+    calc->setChecked(true);
+    QVERIFY(s.manager->modules.isEmpty());
+    QVERIFY(s.manager->calc_menu->actions().isEmpty());
+    QCOMPARE(s.host.modules_label->text(), QStringLiteral("0 модулей загружено"));
+    box_named(dialog, GAME)->setChecked(true);
+    QCOMPARE(entry_texts(s.manager->games_menu), QStringList{GAME});
 }
 
 void TestModulesDialog::refresh_rebinds_rows_to_new_instances() {

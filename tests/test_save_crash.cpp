@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -146,18 +147,19 @@ private slots:
         std::mt19937 rng(20260314);
         int seen[3] = {0, 0, 0};
         int leftovers = 0;
-        for (int round = 0; round < 100; ++round) {
-            // Every third kill early, where the first write is short; the
-            // others over the whole export and a little after it.
-            const qint64 span = round % 3 == 0 ? export_us / 10 : export_us * 3 / 2;
-            std::uniform_int_distribution<qint64> delay_us(0, span);
+        // The kill delays that found the old workbook and the complete one,
+        // for the rounds that look between them.
+        qint64 last_old = 0;
+        qint64 first_complete = export_us * 3 / 2;
+        int round = 0;
+        const auto kill_after = [&](qint64 delay) {
             QProcess p;
             p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             p.start(child, {path, home.path()});
             QVERIFY(p.waitForStarted());
             while (!p.canReadLine())
                 QVERIFY2(p.waitForReadyRead(10000), "the child never got ready");
-            std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));
             p.kill();
             QVERIFY(p.waitForFinished(10000));
             QCOMPARE(p.exitStatus(), QProcess::CrashExit);  // it never stopped by itself
@@ -171,9 +173,11 @@ private slots:
                 else
                     why << QString::fromLatin1(names[s]) + QStringLiteral(": ") + wrong;
             }
-            QVERIFY2(state >= 0,
-                     qPrintable(QStringLiteral("round %1: %2").arg(round).arg(why.join("; "))));
+            if (state < 0)
+                QFAIL(qPrintable(QStringLiteral("round %1: %2").arg(round).arg(why.join("; "))));
             ++seen[state];
+            if (state == 0) last_old = std::max(last_old, delay);
+            if (state == 2) first_complete = std::min(first_complete, delay);
             if (round % 25 == 0) {
                 const QString read = read_with_openpyxl(path);
                 const QString expected =
@@ -186,11 +190,27 @@ private slots:
             if (entries(out.path()).size() > 1) ++leftovers;
             small.export_to_excel(path);
             QCOMPARE(entries(out.path()).join(QLatin1Char(' ')), QStringLiteral("книга.xlsx"));
+        };
+        for (; round < 100; ++round) {
+            // Every third kill early, where the first write is short; the
+            // others over the whole export and a little after it.
+            const qint64 span = round % 3 == 0 ? export_us / 10 : export_us * 3 / 2;
+            kill_after(std::uniform_int_distribution<qint64>(0, span)(rng));
+            if (QTest::currentTestFailed()) return;
+        }
+        // On a loaded machine the child's export may run slower than the
+        // calibration did, and a short state be missed: look between the
+        // delays that found the states on either side of it.
+        for (; round < 200 && !(seen[0] && seen[1] && seen[2]); ++round) {
+            const qint64 from = seen[0] ? last_old : 0;
+            const qint64 to = std::max(from, seen[2] ? first_complete : export_us * 3);
+            kill_after(std::uniform_int_distribution<qint64>(from, to)(rng));
+            if (QTest::currentTestFailed()) return;
         }
         qInfo(
-            "old workbook %d times, history sheet alone %d times, complete %d times; "
-            "%d kills left temporary files",
-            seen[0], seen[1], seen[2], leftovers);
+            "old workbook %d times, history sheet alone %d times, complete %d times in %d "
+            "rounds; %d kills left temporary files",
+            seen[0], seen[1], seen[2], round, leftovers);
         QVERIFY(seen[0] > 0 && seen[1] > 0 && seen[2] > 0);
     }
 };

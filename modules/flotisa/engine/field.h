@@ -34,6 +34,10 @@ enum class Answer { Miss, Hit, Sunk };
 
 enum class Level { Easy, Hard, Super };
 
+// How the player's fleet came about: dealt by the game's random placement
+// and left as dealt, or laid by hand, wholly or in part.
+enum class Provenance { Dealt, ByHand };
+
 struct Ship {
     int row = 0;
     int col = 0;

@@ -12,24 +12,29 @@ bool Game::set_level(Level level) {
 
 PlaceError Game::place_own(const Ship& ship) {
     if (phase_ != Phase::Placement) return PlaceError::Locked;
-    return own_.place(ship);
+    const PlaceError error = own_.place(ship);
+    if (error == PlaceError::None) dealt_ = false;
+    return error;
 }
 
 std::optional<Ship> Game::remove_own(int cell) {
     if (phase_ != Phase::Placement) return std::nullopt;
-    return own_.remove_at(cell);
+    std::optional<Ship> removed = own_.remove_at(cell);
+    if (removed) dealt_ = false;
+    return removed;
 }
 
 bool Game::place_own_randomly() {
     if (phase_ != Phase::Placement) return false;
     own_.place_randomly(rng_);
+    dealt_ = true;
     return true;
 }
 
 bool Game::start() {
     if (phase_ != Phase::Placement || !own_.complete()) return false;
     enemy_.place_randomly(rng_);
-    shooter_ = make_shooter(level_, static_cast<std::uint32_t>(rng_()), &habits_);
+    shooter_ = make_shooter(level_, static_cast<std::uint32_t>(rng_()), provenance(), &habits_);
     player_shots_ = 0;
     computer_shots_ = 0;
     phase_ = Phase::PlayerTurn;
@@ -43,7 +48,7 @@ std::optional<ShotResult> Game::player_fire(int cell) {
     ++player_shots_;
     if (enemy_.all_sunk()) {
         phase_ = Phase::Won;
-        habits_.add(own_.ships());
+        remember_fleet();
     } else if (result->answer == Answer::Miss) {
         phase_ = Phase::ComputerTurn;
     }
@@ -64,15 +69,21 @@ std::optional<ShotResult> Game::computer_fire() {
     shooter_->observe(cell, result->answer);
     if (own_.all_sunk()) {
         phase_ = Phase::Lost;
-        habits_.add(own_.ships());
+        remember_fleet();
     } else if (result->answer == Answer::Miss) {
         phase_ = Phase::PlayerTurn;
     }
     return result;
 }
 
+void Game::remember_fleet() {
+    // A dealt fleet shows the dealing, not the player.
+    if (provenance() == Provenance::ByHand) habits_.add(own_.ships());
+}
+
 void Game::new_game() {
     own_.clear();
+    dealt_ = false;
     enemy_.clear();
     shooter_.reset();
     player_shots_ = 0;

@@ -31,6 +31,9 @@ public:
     PlaceError place_own(const Ship& ship);
     std::optional<Ship> remove_own(int cell);
     bool place_own_randomly();
+    // Dealt while the fleet is exactly as the last random placement left it;
+    // any ship placed or removed since, or a new game, makes it ByHand.
+    Provenance provenance() const { return dealt_ ? Provenance::Dealt : Provenance::ByHand; }
 
     // Needs the player's fleet complete; the computer's is drawn at random.
     bool start();
@@ -40,8 +43,8 @@ public:
     // Back to placing, both fields empty.
     void new_game();
 
-    // Where the player's ships stood in the games played to the end; the
-    // hardest level weighs its guesses by them.
+    // Where the player's ships stood in the games played to the end with a
+    // fleet laid by hand; the hardest level weighs its guesses by them.
     const Habits& habits() const { return habits_; }
     void set_habits(Habits habits) { habits_ = std::move(habits); }
 
@@ -49,6 +52,8 @@ public:
     int computer_shots() const { return computer_shots_; }
 
 private:
+    void remember_fleet();
+
     std::mt19937 rng_;
     Level level_ = Level::Hard;
     Phase phase_ = Phase::Placement;
@@ -56,6 +61,7 @@ private:
     Board enemy_;
     std::unique_ptr<Shooter> shooter_;
     Habits habits_;
+    bool dealt_ = false;
     int player_shots_ = 0;
     int computer_shots_ = 0;
 };

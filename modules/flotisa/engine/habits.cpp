@@ -59,7 +59,8 @@ const std::array<double, kCells>& Habits::expected() {
         // eight turns and mirrors are alike to random fleets.
         std::mt19937 rng(20261221);
         const std::array<double, kCells> drawn =
-            FleetSampler(ShotMap(), FleetSampler::Prior::Blend).heat(rng, 60000, std::numeric_limits<long>::max());
+            FleetSampler(ShotMap(), FleetSampler::Prior::Uniform)
+                .heat(rng, 60000, std::numeric_limits<long>::max());
         std::array<double, kCells> out{};
         for (int c = 0; c < kCells; ++c) {
             const int r = row_of(c);

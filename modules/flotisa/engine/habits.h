@@ -1,5 +1,5 @@
-// Where the player put ships in the games played to the end, and what the
-// hardest level makes of it: a factor for each cell by which fleets that put
+// Where the player put ships by hand in the games played to the end, and
+// what the hardest level makes of it: a factor for each cell by which fleets that put
 // a ship there are weighed up or down. A cell is judged by how often the
 // player's ships covered it and its neighbours, against how often random
 // fleets would; the few games known are pulled toward random fleets, and
@@ -29,8 +29,9 @@ public:
     static double trust(int games);
     // The log of each cell's factor, by cell; all 0 while trust is 0.
     std::array<double, kCells> tilt() const;
-    // How often a random fleet, as the hardest level expects one, puts a
-    // ship on each cell.
+    // How often a fleet laid by hand, as the hardest level expects one
+    // before it knows the player (every legal fleet alike), puts a ship on
+    // each cell: the tilt's baseline.
     static const std::array<double, kCells>& expected();
 
 private:

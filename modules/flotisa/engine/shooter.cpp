@@ -17,7 +17,8 @@ int Shooter::pick(const std::vector<int>& cells) {
     return cells[index(rng_)];
 }
 
-std::unique_ptr<Shooter> make_shooter(Level level, std::uint32_t seed, const Habits* habits) {
+std::unique_ptr<Shooter> make_shooter(Level level, std::uint32_t seed, Provenance provenance,
+                                      const Habits* habits) {
     switch (level) {
         case Level::Easy:
             return std::make_unique<EasyShooter>(seed);
@@ -26,7 +27,11 @@ std::unique_ptr<Shooter> make_shooter(Level level, std::uint32_t seed, const Hab
         case Level::Super:
             break;
     }
-    return std::make_unique<SuperShooter>(seed, habits);
+    // A fleet the game dealt is as likely as its dealing makes it, and says
+    // nothing of where the player likes ships.
+    if (provenance == Provenance::Dealt)
+        return std::make_unique<SuperShooter>(seed, FleetSampler::Prior::Dealt);
+    return std::make_unique<SuperShooter>(seed, FleetSampler::Prior::Uniform, habits);
 }
 
 }  // namespace flotisa

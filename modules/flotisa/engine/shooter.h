@@ -34,8 +34,11 @@ protected:
 };
 
 class Habits;
-// `habits`, when given, is what the hardest level knows of the player.
+// The hardest level weighs the fleets it guesses by how the player's fleet
+// came about; `habits`, when given, is what it knows of the player's own
+// fleets, and it counts only for a fleet laid by hand.
 std::unique_ptr<Shooter> make_shooter(Level level, std::uint32_t seed,
+                                      Provenance provenance = Provenance::ByHand,
                                       const Habits* habits = nullptr);
 
 }  // namespace flotisa

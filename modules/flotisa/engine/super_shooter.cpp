@@ -18,7 +18,8 @@ constexpr long kWork = 20000;
 
 }  // namespace
 
-SuperShooter::SuperShooter(std::uint32_t seed, const Habits* habits) : Shooter(seed) {
+SuperShooter::SuperShooter(std::uint32_t seed, FleetSampler::Prior prior, const Habits* habits)
+    : Shooter(seed), prior_(prior) {
     FleetSampler::prepare();
     if (!habits || Habits::trust(habits->games()) <= 0) return;
     const std::array<double, kCells> tilt = habits->tilt();
@@ -86,8 +87,7 @@ int SuperShooter::choose() {
         if (c < kSize - 1) candidates.push_back(cell_at(r, c + 1));
     }
     const std::array<double, kCells> fleets =
-        FleetSampler(map_, FleetSampler::Prior::Blend, tilted_ ? &tilt_ : nullptr)
-            .heat(rng_, kDraws, kWork);
+        FleetSampler(map_, prior_, tilted_ ? &tilt_ : nullptr).heat(rng_, kDraws, kWork);
     // Where no drawn fleet fits, the single ships' own placements decide.
     if (!candidates.empty()) {
         int target = hottest(fleets, candidates);

@@ -2,12 +2,12 @@
 // agree with the answers and the no-touch rule put a ship most often, both
 // when hunting and when finishing a hit ship, so that a hit ship's ways on
 // are weighed against where the rest of the fleet can still lie. The fleets
-// are weighed half as likely as the random placement deals them, half all
-// alike: a fleet laid by hand follows neither, and the answers of a game
-// shift the weight toward the half that foretold them. What it remembers of
-// the player's own fleets tilts the weights further. A hit ship is finished before hunting
-// goes on, a line of hits followed at its ends: the water marked around a
-// sunk ship is worth more than a likelier shot elsewhere.
+// are weighed by a prior given at the start: as likely as the random
+// placement deals them when the game dealt the player's fleet, every fleet
+// alike when the player laid it by hand, and then tilted by what it
+// remembers of the player's own fleets. A hit ship is finished before
+// hunting goes on, a line of hits followed at its ends: the water marked
+// around a sunk ship is worth more than a likelier shot elsewhere.
 #pragma once
 
 #include <array>
@@ -20,8 +20,9 @@ namespace flotisa {
 
 class SuperShooter : public Shooter {
 public:
-    // With `habits`, fleets are weighed by where the player has put ships.
-    explicit SuperShooter(std::uint32_t seed, const Habits* habits = nullptr);
+    // With `habits`, fleets are weighed further by where the player has put
+    // ships.
+    SuperShooter(std::uint32_t seed, FleetSampler::Prior prior, const Habits* habits = nullptr);
 
     // Placements through each open cell, weighted by the ships of that
     // length still afloat; only those through all of `hits` when given.
@@ -33,6 +34,7 @@ protected:
 private:
     int hottest(const std::array<double, kCells>& heat, const std::vector<int>& among);
 
+    FleetSampler::Prior prior_;
     FleetSampler::Tilt tilt_{};
     bool tilted_ = false;
 };

@@ -50,7 +50,8 @@ const char* const kRules = R"(
 <tr><td>🔴 Супер-сложный</td><td>Анализирует направление, использует тепловую карту</td></tr>
 </table>
 <p>🔴 Супер-сложный учится: он запоминает, где стояли ваши корабли в доигранных партиях,
-и чем больше партий сыграно, тем больше полагается на ваши привычки.</p>
+если вы расставляли их сами, и чем больше таких партий, тем больше полагается на ваши
+привычки.</p>
 <h4>🎨 ОБОЗНАЧЕНИЯ:</h4>
 <ul>
 <li><span style="color: #2C3E50;">🟦</span> Свой корабль</li>
@@ -294,8 +295,9 @@ void FlotisaWindow::computer_turn() {
 }
 
 void FlotisaWindow::game_over() {
-    // The game has just taken the player's fleet into its habits.
-    memory_.save(game_.habits());
+    // The game has just taken a fleet laid by hand into its habits; one it
+    // dealt it leaves out, and the file is left as it was.
+    if (game_.provenance() == flotisa::Provenance::ByHand) memory_.save(game_.habits());
 }
 
 QString FlotisaWindow::shot_words(const flotisa::ShotResult& result) const {
