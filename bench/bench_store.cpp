@@ -11,10 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/user_folders.h"
@@ -122,6 +124,28 @@ void BM_Parse(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 
+// The store's own reader of a list: the file's bytes taken piece by piece
+// (here from memory, copied into the piece as a read would), each element
+// read in place where it lies. Freed outside the timing, as above.
+void BM_ReadList(benchmark::State& state) {
+    const std::string& text = World::get().texts[static_cast<int>(state.range(0))];
+    const json_io::ReadAt from_memory = [&text](qint64 at, char* into, qint64 size) -> qint64 {
+        const qint64 n = std::max<qint64>(0, std::min<qint64>(size, text.size() - at));
+        std::memcpy(into, text.data() + at, static_cast<size_t>(n));
+        return n;
+    };
+    for (auto _ : state) {
+        auto list =
+            std::make_unique<std::optional<tronvel::RecordList>>(json_io::read_list(from_memory));
+        benchmark::DoNotOptimize(list);
+        if (!*list) state.SkipWithError("read failed");
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
 // The same with the freeing of what it read.
 void BM_ParseAndFree(benchmark::State& state) {
     const std::string& text = World::get().texts[static_cast<int>(state.range(0))];
@@ -178,6 +202,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Dump)->Apply(sizes);
 BENCHMARK(BM_SaveFavorites)->Apply(sizes);
 BENCHMARK(BM_Parse)->Apply(sizes);
+BENCHMARK(BM_ReadList)->Apply(sizes);
 BENCHMARK(BM_ParseAndFree)->Apply(sizes);
 BENCHMARK(BM_LoadFavorites)->Apply(sizes);
 BENCHMARK(BM_BareSax)->Apply(sizes);
