@@ -38,6 +38,10 @@ for n in sizes:
           'parse %.2fx a bare SAX pass (goal <= 2)' % (
               n, py['dump'][str(n)] / cpp[('BM_SaveFavorites', n)], py['load'][str(n)] / cpp[('BM_LoadFavorites', n)],
               cpp[('BM_Parse', n)] / cpp[('BM_BareSax', n)]))
+if all(('BM_ReadList', n) in cpp for n in sizes):
+    for n in sizes:
+        print('%6d records: the list reader in pieces %.1fms, %.2fx a bare SAX pass (goal <= 2)' % (
+            n, cpp[('BM_ReadList', n)] * 1e3, cpp[('BM_ReadList', n)] / cpp[('BM_BareSax', n)]))
 print()
 for name in ('BM_SaveFavorites', 'BM_LoadFavorites', 'BM_Parse'):
     per = ['%.2f us' % (cpp[(name, n)] / n * 1e6) for n in sizes]
