@@ -421,6 +421,13 @@ QGroupBox* build_modules_group(const QList<QObject*>& discovered, const Launch& 
 
 QScrollArea* build_main_page(QWidget* container, const QString& version, QWidget* favorites,
                              const QList<QObject*>& discovered, const Launch& launch) {
+    return build_main_page(
+        container, version, [favorites](QWidget*) { return favorites; }, discovered, launch);
+}
+
+QScrollArea* build_main_page(QWidget* container, const QString& version,
+                             const MakeWidget& make_favorites, const QList<QObject*>& discovered,
+                             const Launch& launch) {
     auto* outer = new QVBoxLayout(container);
     outer->setContentsMargins(15, 15, 15, 15);
     outer->setSpacing(20);
@@ -438,7 +445,8 @@ QScrollArea* build_main_page(QWidget* container, const QString& version, QWidget
     auto* column = new QVBoxLayout(content);
     column->setSpacing(20);
     column->addLayout(build_header(content, version));
-    if (favorites) column->addWidget(favorites);
+    if (QWidget* favorites = make_favorites ? make_favorites(content) : nullptr)
+        column->addWidget(favorites);
     column->addWidget(build_info_frame(content));
     column->addWidget(build_modules_group(discovered, launch, content));
     QLabel* footer =

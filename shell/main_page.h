@@ -55,4 +55,12 @@ QGroupBox* build_modules_group(const QList<QObject*>& discovered, const Launch& 
 QScrollArea* build_main_page(QWidget* container, const QString& version, QWidget* favorites,
                              const QList<QObject*>& discovered, const Launch& launch);
 
+// The same, with the favourites panel made by `make_favorites` (given its
+// parent; null for none) in its place: a panel moved into the page after it
+// was filled lays its whole list out again on the move.
+using MakeWidget = std::function<QWidget*(QWidget* parent)>;
+QScrollArea* build_main_page(QWidget* container, const QString& version,
+                             const MakeWidget& make_favorites, const QList<QObject*>& discovered,
+                             const Launch& launch);
+
 }  // namespace tronvel::main_page

@@ -328,14 +328,19 @@ QString MainWindow::customer_message(const tronvel::Record& calculation) const {
 }
 
 void MainWindow::load_main_content() {
-    favorites_widget = new FavoritesWidget(history_manager, this);
-    connect(favorites_widget, &FavoritesWidget::calculation_selected, this,
-            &MainWindow::open_calculation);
+    const auto make_favorites = [this](QWidget* parent) {
+        // Made in the page, where it stays; the window opens its dialogs.
+        favorites_widget = new FavoritesWidget(history_manager, parent);
+        favorites_widget->main_window = this;
+        connect(favorites_widget, &FavoritesWidget::calculation_selected, this,
+                &MainWindow::open_calculation);
+        return favorites_widget;
+    };
 
     const QList<QObject*> discovered =
         module_manager ? module_manager->available_modules : QList<QObject*>();
     main_page::build_main_page(
-        main_content, version, favorites_widget, discovered,
+        main_content, version, make_favorites, discovered,
         [this](QObject* card_module, const QString& name) {
             // After a rescan the card's own object may be stale or gone: launch
             // the discovered instance of the same name, like a re-opening does.

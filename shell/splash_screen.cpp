@@ -68,6 +68,10 @@ void SplashScreen::finish(QWidget* window) {
     // yet, even when the expose event is already queued and one round of
     // events is all it takes. So: the same wait, looking again at once.
     if (window) {
+        // The window's children were shown and laid out from the queue; an
+        // expose taken in the middle of that paints a half-laid window, and
+        // the whole window is painted again once the layout settles.
+        QCoreApplication::sendPostedEvents();
         if (!window->windowHandle()) window->createWinId();
         const QWindow* handle = window->windowHandle();
         QElapsedTimer waited;

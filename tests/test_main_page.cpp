@@ -660,6 +660,8 @@ void TestMainPage::page_with_empty_folder() {
 
     QVERIFY(w.favorites_widget);
     QCOMPARE(column->itemAt(1)->widget(), static_cast<QWidget*>(w.favorites_widget));
+    // Made inside the page, the panel still opens its dialogs over the window.
+    QCOMPARE(w.favorites_widget->main_window, static_cast<QWidget*>(&w));
 
     auto* info = qobject_cast<QFrame*>(column->itemAt(2)->widget());
     QVERIFY(info);
