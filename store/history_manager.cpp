@@ -206,10 +206,42 @@ HistoryManager::RecordList HistoryManager::load_file(const QString& path, const 
     unreadable = false;
     // Links are followed to the real file; a pipe or a device is never
     // opened, and nothing past the size limit is read.
-    // The buffer has the reader's padding, so that it is read where it lies.
     const tronvel::SafeFile file(path);
-    QByteArray bytes;
     QString why;
+    {
+        // A list of records is read piece by piece through one small buffer:
+        // a long list then costs no buffer of its whole size, fresh pages
+        // from the system that the read would fault in one by one.
+        QFile in;
+        switch (file.open_read(MAX_FILE_SIZE, &in, &why)) {
+            case tronvel::SafeFile::Read::Missing:
+                return {};
+            case tronvel::SafeFile::Read::Failed:
+                logging::error(logging::MAIN, QString::fromUtf8(texts.load_error) + why);
+                unreadable = true;
+                return {};
+            case tronvel::SafeFile::Read::Ok:
+                break;
+        }
+        auto read_at = [&in](qint64 at, char* into, qint64 size) -> qint64 {
+            if (in.pos() != at && !in.seek(at)) return -1;
+            qint64 have = 0;
+            while (have < size) {
+                const qint64 got = in.read(into + have, size - have);
+                if (got < 0) return -1;
+                if (got == 0) break;
+                have += got;
+            }
+            // Grown past the limit meanwhile: the whole read below says so.
+            return at + have > MAX_FILE_SIZE ? -1 : have;
+        };
+        if (std::optional<RecordList> list = tronvel::json_io::read_list(read_at))
+            return std::move(*list);
+    }
+    // Anything else is read whole, as it is, and the reader says what is
+    // wrong with it. The buffer has the reader's padding, so that it is read
+    // where it lies.
+    QByteArray bytes;
     auto read = [&] {
         switch (file.read(MAX_FILE_SIZE, &bytes, &why, tronvel::json_io::PARSE_PADDING)) {
             case tronvel::SafeFile::Read::Missing:

@@ -42,6 +42,20 @@ inline constexpr size_t PARSE_PADDING = 16;
 // set, the bytes are spoiled, and parse() of the original bytes reads it.
 ParseResult parse_in_place(char* data, size_t size);
 
+// Bytes of a file from `offset`: fills `into` with up to `size` bytes, fewer
+// only at the file's end; -1 when it cannot.
+using ReadAt = std::function<qint64(qint64 offset, char* into, qint64 size)>;
+
+// Piece by piece as big as `piece` (an element longer than that gets a
+// buffer as long as it): reads a document that is one array into its
+// elements, each a record, as parse() would read them. For anything else
+// (not an array, a fault anywhere, a number beyond the double range, a
+// failed read) it gives nothing, and the caller reads the whole document
+// with parse() instead, which also says what is wrong: this is the quick
+// way for what lists of records nearly always are.
+inline constexpr size_t LIST_PIECE = 64 << 10;
+std::optional<RecordList> read_list(const ReadAt& read_at, size_t piece = LIST_PIECE);
+
 // Writes `value` exactly as python3's json.dumps(value, ensure_ascii=False,
 // indent=2) does, with `newline` as the line end. Throws std::runtime_error
 // for what JSON cannot hold (a string that is not UTF-8, binary data,

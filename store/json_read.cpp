@@ -93,6 +93,19 @@ public:
     // hide_huge_numbers), by offset from it.
     const char* base = nullptr;
     const std::unordered_map<size_t, std::string>* hidden = nullptr;
+    // Levels around the value read, counted against the nesting limit: 1
+    // for an element read on its own out of a list.
+    size_t outer_levels = 0;
+
+    // Ready for another value after one that stopped half-way.
+    void reset() {
+        root = Json();
+        error.clear();
+        error_at = std::string::npos;
+        frames_.clear();
+        pending_.clear();
+        key_ = {};
+    }
 
     bool Null() { return add(Json(nullptr)); }
     bool Bool(bool b) { return add(Json(b)); }
@@ -175,7 +188,7 @@ private:
     };
 
     bool open() {
-        if (frames_.size() >= static_cast<size_t>(MAX_DEPTH)) {
+        if (frames_.size() + outer_levels >= static_cast<size_t>(MAX_DEPTH)) {
             error = QStringLiteral("вложенность глубже %1 уровней").arg(MAX_DEPTH).toStdString();
             return false;
         }
@@ -320,6 +333,87 @@ ParseResult parse_in_place(char* data, size_t size) {
     ParseResult result = read(data, size, huge);
     result.huge_number = huge;
     return result;
+}
+
+std::optional<RecordList> read_list(const ReadAt& read_at, size_t piece) {
+    // The piece, with the padding the in-place reader needs after the bytes.
+    std::vector<char> buffer(std::max<size_t>(piece, 1) + PARSE_PADDING);
+    qint64 from = 0;    // where in the file buffer[0] stands
+    size_t have = 0;    // bytes in the buffer
+    bool last = false;  // the buffer ends where the file does
+    auto fill = [&](qint64 at) {
+        const size_t room = buffer.size() - PARSE_PADDING;
+        const qint64 got = read_at(at, buffer.data(), static_cast<qint64>(room));
+        if (got < 0 || static_cast<size_t>(got) > room) return false;
+        from = at;
+        have = static_cast<size_t>(got);
+        last = have < room;
+        // The in-place stream reads a NUL byte as its end.
+        std::memset(buffer.data() + have, 0, PARSE_PADDING);
+        return true;
+    };
+    size_t p = 0;  // the next byte to look at
+    // The next byte that is not a blank, past the piece's end if need be:
+    // -1 at the file's end, -2 when the read failed.
+    auto next = [&]() -> int {
+        for (;;) {
+            while (p < have && (buffer[p] == ' ' || buffer[p] == '\n' || buffer[p] == '\r' ||
+                                buffer[p] == '\t'))
+                ++p;
+            if (p < have) return static_cast<unsigned char>(buffer[p]);
+            if (last) return -1;
+            if (!fill(from + static_cast<qint64>(p))) return -2;
+            p = 0;
+        }
+    };
+
+    if (!fill(0) || next() != '[') return std::nullopt;
+    ++p;
+    RecordList list;
+    int c = next();
+    if (c == ']') {
+        ++p;
+        return next() == -1 ? std::optional<RecordList>(std::move(list)) : std::nullopt;
+    }
+    Builder builder;
+    builder.outer_levels = 1;  // the list
+    rapidjson::Reader reader;
+    for (;;) {
+        if (c < 0) return std::nullopt;
+        // One element, from p. It counts as read only when the reader
+        // stopped short of the piece's end, or the piece ends the file: a
+        // number at the very end may go on in the next piece, and a fault
+        // there may be only the cut. Such an element is read again from its
+        // start with a piece that begins there, twice as long if it began
+        // the piece already.
+        for (;;) {
+            builder.base = buffer.data();
+            rapidjson::InsituStringStream stream(buffer.data() + p);
+            const bool ok =
+                !reader.Parse<kParseFlags | rapidjson::kParseStopWhenDoneFlag>(stream, builder)
+                     .IsError();
+            const size_t stop = p + stream.Tell();
+            if (ok && (stop < have || last)) {
+                p = stop;
+                break;
+            }
+            if (!ok && (stop < have || last)) return std::nullopt;  // a fault of the text
+            builder.reset();
+            if (p == 0) buffer.resize(2 * (buffer.size() - PARSE_PADDING) + PARSE_PADDING);
+            if (!fill(from + static_cast<qint64>(p))) return std::nullopt;
+            p = 0;
+        }
+        list.push_back(make_record(std::move(builder.root)));
+        c = next();
+        if (c == ',') {
+            ++p;
+            c = next();
+            continue;
+        }
+        if (c != ']') return std::nullopt;
+        ++p;
+        return next() == -1 ? std::optional<RecordList>(std::move(list)) : std::nullopt;
+    }
 }
 
 ParseResult parse(const char* data, size_t size) {

@@ -5,7 +5,9 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "history/favorites_widget.h"
@@ -70,6 +72,7 @@ private slots:
     void keyboard_alone_reaches_everything();
     void tooltip_is_the_whole_line();
     void focus_is_framed();
+    void moved_before_shown_lays_out_as_fresh();
 };
 
 void TestFavoritesWidget::panel_shape() {
@@ -429,6 +432,51 @@ void TestFavoritesWidget::focus_is_framed() {
         QTRY_VERIFY(widget->hasFocus());
         QCOMPARE(left_edge(widget), blue);
     }
+}
+
+// Built under the window and moved into a column under other style sheets
+// before anything is shown, as the main page does: the rows stand where a
+// fresh layout of the shown list puts them, to the pixel.
+void TestFavoritesWidget::moved_before_shown_lays_out_as_fresh() {
+    test_support::TempHome home;
+    HistoryManager store;
+    for (int i = 0; i < 300; ++i)
+        store.favorites.push_back(tronvel::make_record(
+            {{"date", "14.03.2026 15:30"},
+             {"module", "🚛 Вельтран"},
+             {"description", "Рейс №" + std::to_string(i) + ": Екатеринбург — Челябинск"},
+             {"id", std::to_string(20260314100000LL + i)}}));
+    FakeMainWindow main;
+    main.window.setStyleSheet(QStringLiteral("QWidget { color: #1a2a3a; }"));
+    FavoritesWidget panel(&store, &main.window);
+    auto* column = new QWidget(&main.window);
+    column->setStyleSheet(QStringLiteral("QLabel { font-size: 12px; }"));
+    auto* layout = new QVBoxLayout(column);
+    layout->addWidget(&panel);
+    main.window.resize(900, 500);
+    column->resize(900, 500);
+    main.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main.window));
+
+    QListWidget* list = panel.favorites_list;
+    auto shape = [&] {
+        QStringList out;
+        for (int row : {0, 1, 150, 299})
+            out << QStringLiteral("%1: %2,%3 %4x%5")
+                       .arg(row)
+                       .arg(list->visualItemRect(list->item(row)).x())
+                       .arg(list->visualItemRect(list->item(row)).y())
+                       .arg(list->visualItemRect(list->item(row)).width())
+                       .arg(list->visualItemRect(list->item(row)).height());
+        out << QStringLiteral("scroll %1").arg(list->verticalScrollBar()->maximum());
+        return out;
+    };
+    const QStringList shown = shape();
+    const QImage painted = panel.grab().toImage();
+    QVERIFY(list->visualItemRect(list->item(1)).height() > 0);
+    list->doItemsLayout();
+    QCOMPARE(shown, shape());
+    QCOMPARE(painted, panel.grab().toImage());
 }
 
 QTEST_MAIN(TestFavoritesWidget)

@@ -427,6 +427,56 @@ private slots:
         QCOMPARE(read_file(env.favorites_path()), platform_lines(python));
     }
 
+    // A list longer than the pieces it is read in loads as the whole
+    // document reads; a fault late in it is named as the whole document's
+    // reader names it, place included.
+    void long_lists_data() {
+        QTest::addColumn<QByteArray>("from");  // its last place before the last two pieces
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("a list") << QByteArray() << QByteArray() << true;
+        QTest::newRow("a byte that is not utf-8 late in it")
+            << QByteArray("Москва") << QByteArray("Моск\xff") << false;
+        QTest::newRow("a comma missing late in it")
+            << QByteArray("},\n") << QByteArray("} \n") << false;
+        QTest::newRow("a number beyond the double range late in it")
+            << QByteArray("},\n") << QByteArray("}, 1e400,\n") << true;
+    }
+
+    void long_lists() {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, reads);
+        Env env;
+        tronvel::RecordList list;
+        for (int i = 0; i < 3000; ++i)
+            list.push_back(tronvel::make_record(
+                {{"module", "🚛 Вельтран"},
+                 {"description", "Рейс №" + std::to_string(i) + ": Москва — Казань"},
+                 {"params", {{"distance", 700.0 + i}, {"trips", i % 7}}},
+                 {"id", std::to_string(20260314000000LL + i)}}));
+        QByteArray text = QByteArray::fromStdString(tronvel::json_io::dump_list(list));
+        QVERIFY(text.size() > 4 * int(tronvel::json_io::LIST_PIECE));
+        if (!from.isEmpty())
+            text.replace(
+                text.lastIndexOf(from, text.size() - 2 * int(tronvel::json_io::LIST_PIECE)),
+                from.size(), to);
+        write_file(env.favorites_path(), text);
+        auto store = env.store();
+        const tronvel::json_io::ParseResult whole = tronvel::json_io::parse(text);
+        if (whole.value) {
+            QCOMPARE(store->favorites.size(), whole.value->size());
+            for (size_t i = 0; i < store->favorites.size(); ++i)
+                QVERIFY2(*store->favorites[i] == (*whole.value)[i], qPrintable(QString::number(i)));
+            QVERIFY(!env.log.messages().join('\n').contains(QStringLiteral("ERROR")));
+        } else {
+            QVERIFY(store->favorites.empty());
+            QCOMPARE(env.log.messages().first(),
+                     QStringLiteral("main - ERROR - Ошибка загрузки избранного: ") + whole.error);
+        }
+        QCOMPARE(whole.value.has_value(), reads);
+    }
+
     // The data folder removed while the program runs is made again.
     void data_folder_removed() {
         Env env;

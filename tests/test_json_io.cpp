@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QtTest>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -217,6 +218,32 @@ Json nested_arrays(int depth) {
         v = std::move(outer);
     }
     return v;
+}
+
+// A file's bytes as read_list asks for them.
+json_io::ReadAt from_memory(const QByteArray& bytes) {
+    return [bytes](qint64 at, char* into, qint64 size) -> qint64 {
+        const qint64 n = std::max<qint64>(0, std::min<qint64>(size, bytes.size() - at));
+        if (n) std::memcpy(into, bytes.constData() + at, static_cast<size_t>(n));
+        return n;
+    };
+}
+
+// What read_list made of `text` in pieces of `piece` bytes, against what
+// parse() reads: the same records, or nothing where parse() finds a fault.
+// Empty when they agree.
+QString read_list_against_parse(const QByteArray& text, size_t piece, bool must_read) {
+    const std::optional<tronvel::RecordList> list = json_io::read_list(from_memory(text), piece);
+    const json_io::ParseResult whole = json_io::parse(text);
+    const QString where = QStringLiteral(" in pieces of %1").arg(piece);
+    if (!list) return must_read ? QStringLiteral("not read") + where : QString();
+    if (!whole.value || !whole.value->is_array())
+        return QStringLiteral("read although parse() gives no list") + where;
+    if (list->size() != whole.value->size()) return QStringLiteral("another length") + where;
+    for (size_t i = 0; i < list->size(); ++i)
+        if (!(*list)[i] || !same(*(*list)[i], (*whole.value)[i]))
+            return QStringLiteral("element %1 differs").arg(i) + where;
+    return {};
 }
 
 }  // namespace
@@ -602,6 +629,84 @@ private slots:
         QVERIFY2(at.hasMatch(), qPrintable(r.error));
         QVERIFY2(std::abs(at.captured(1).toLongLong() - error_at) <= 16,
                  qPrintable(r.error + QStringLiteral(", expected near %1").arg(error_at)));
+    }
+
+    // Lists read piece by piece: every cut, wherever it falls (in a number,
+    // an escape, a character, between elements), reads as the whole does;
+    // a fault, or what the pieces do not take, gives nothing.
+    void reads_lists_in_pieces_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("must_read");  // false: parse() reads it, the pieces may not
+        QTest::newRow("empty list") << QByteArray(" [ ] \n") << true;
+        QTest::newRow("records")
+            << QByteArray(
+                   "[{\"module\": \"🚛 Вельтран\", \"params\": {\"a\": 700.0, \"b\": "
+                   "[1, -2e-3, true, false, null]}}, {\"id\": \"20260314153005\"}]")
+            << true;
+        QTest::newRow("numbers and words as elements")
+            << QByteArray("[123456789, -0.5, 7E2, NaN, -Infinity, Infinity, null, true, 0]")
+            << true;
+        QTest::newRow("escapes")
+            << QByteArray("[\"a\\\"b\\\\c\\u00e9\\ud83d\\ude9b\", {\"k\\n\": \"\\t\"}]") << true;
+        QTest::newRow("repeated keys") << QByteArray("[{\"a\": 1, \"b\": 2, \"a\": 3}]") << true;
+        QTest::newRow("blanks of every kind") << QByteArray("\r\n\t[\n  1 ,\n\t2\r\n]\n  ") << true;
+        QTest::newRow("integer beyond 64 bits")
+            << QByteArray("[1, " + QByteArray(30, '9') + ", 2]") << true;
+        QTest::newRow("nesting at the limit")
+            << QByteArray(json_io::MAX_DEPTH, '[') + QByteArray(json_io::MAX_DEPTH, ']') << true;
+        QTest::newRow("number beyond the double range") << QByteArray("[1, 1e400]") << false;
+        QTest::newRow("one level too deep")
+            << QByteArray(json_io::MAX_DEPTH + 1, '[') + QByteArray(json_io::MAX_DEPTH + 1, ']')
+            << false;
+        QTest::newRow("not a list") << QByteArray("{\"a\": [1]}") << false;
+        QTest::newRow("a text") << QByteArray("\"[1]\"") << false;
+        QTest::newRow("nothing") << QByteArray("") << false;
+        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf[1]") << false;
+        QTest::newRow("trailing comma") << QByteArray("[1, 2,]") << false;
+        QTest::newRow("comma first") << QByteArray("[,1]") << false;
+        QTest::newRow("comma missing") << QByteArray("[1 2]") << false;
+        QTest::newRow("two lists") << QByteArray("[1] [2]") << false;
+        QTest::newRow("cut short") << QByteArray("[1, {\"a\": 2") << false;
+        QTest::newRow("cut in a number") << QByteArray("[1, 2") << false;
+        QTest::newRow("NUL between elements") << QByteArray("[1\0, 2]", 7) << false;
+        QTest::newRow("NUL after the list") << QByteArray("[1]\0", 4) << false;
+        QTest::newRow("not utf-8") << QByteArray("[\"ab\", \"\xd0\"]") << false;
+        QTest::newRow("bad escape") << QByteArray("[\"\\u12\", 1]") << false;
+    }
+
+    void reads_lists_in_pieces() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, must_read);
+        for (size_t piece = 1; piece <= static_cast<size_t>(text.size()) + 1; ++piece) {
+            const QString fault = read_list_against_parse(text, piece, must_read);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+    }
+
+    // A read that fails, at the start or half-way, gives nothing.
+    void read_list_when_the_read_fails() {
+        const QByteArray text = "[{\"a\": 1}, {\"b\": 2}, {\"c\": 3}]";
+        for (int good_reads : {0, 1, 2}) {
+            int reads = 0;
+            const json_io::ReadAt failing = [&](qint64 at, char* into, qint64 size) -> qint64 {
+                if (reads++ >= good_reads) return -1;
+                return from_memory(text)(at, into, size);
+            };
+            QVERIFY2(!json_io::read_list(failing, 8), qPrintable(QString::number(good_reads)));
+        }
+    }
+
+    // The long lists above, in the store's own pieces.
+    void large_lists_in_pieces_data() { large_lists_data(); }
+
+    void large_lists_in_pieces() {
+        QFETCH(QByteArray, text);
+        QFETCH(qint64, error_at);
+        const bool huge = QTest::currentDataTag() == QLatin1String("a huge number at the end");
+        const QString fault =
+            read_list_against_parse(text, json_io::LIST_PIECE, error_at < 0 && !huge);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        if (error_at >= 0) QVERIFY(!json_io::read_list(from_memory(text)));
     }
 
     void values_equal_data() {

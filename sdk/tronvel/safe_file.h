@@ -75,17 +75,14 @@ public:
 
     enum class Read { Missing, Ok, Failed };
 
-    // Reads the whole file if it is a regular file of at most `max_size`
-    // bytes. Missing: nothing there. Failed: something is there that cannot
-    // be read (not a regular file, too large, an error), with the reason.
-    // `padding`: room the buffer keeps beyond the bytes, for a reader that
-    // works in place.
-    Read read(qint64 max_size, QByteArray* bytes, QString* why, qint64 padding = 0) const {
-        bytes->clear();
+    // Opens the file for reading if it is a regular file of at most
+    // `max_size` bytes, for a reader that takes it in pieces of its own and
+    // minds the size itself (the file may grow). Missing, Failed and the
+    // reasons as for read().
+    Read open_read(qint64 max_size, QFile* file, QString* why) const {
         const QFileInfo info(real_);
         if (!info.exists()) return Read::Missing;
         auto fail = [&](const QString& reason) {
-            bytes->clear();
             if (why) *why = reason;
             return Read::Failed;
         };
@@ -93,12 +90,11 @@ public:
         // a device such as /dev/zero never ends.
         if (!info.isFile()) return fail(not_regular_text());
         if (info.size() > max_size) return fail(too_large_text(max_size));
-        QFile file;
 #if defined(_WIN32)
-        file.setFileName(real_);
-        if (!file.open(QIODevice::ReadOnly))
+        file->setFileName(real_);
+        if (!file->open(QIODevice::ReadOnly))
             return fail(
-                QStringLiteral("не удалось открыть %1: %2").arg(shown(), file.errorString()));
+                QStringLiteral("не удалось открыть %1: %2").arg(shown(), file->errorString()));
 #else
         // Opened without waiting and checked again on the open file, in case
         // something else took the file's place since it was looked at.
@@ -112,16 +108,35 @@ public:
             return fail(not_regular_text());
         }
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
             ::close(fd);
             return fail(
-                QStringLiteral("не удалось открыть %1: %2").arg(shown(), file.errorString()));
+                QStringLiteral("не удалось открыть %1: %2").arg(shown(), file->errorString()));
         }
 #endif
+        return Read::Ok;
+    }
+
+    // Reads the whole file if it is a regular file of at most `max_size`
+    // bytes. Missing: nothing there. Failed: something is there that cannot
+    // be read (not a regular file, too large, an error), with the reason.
+    // `padding`: room the buffer keeps beyond the bytes, for a reader that
+    // works in place.
+    Read read(qint64 max_size, QByteArray* bytes, QString* why, qint64 padding = 0) const {
+        bytes->clear();
+        auto fail = [&](const QString& reason) {
+            bytes->clear();
+            if (why) *why = reason;
+            return Read::Failed;
+        };
+        QFile file;
+        const Read opened = open_read(max_size, &file, why);
+        if (opened != Read::Ok) return opened;
+        const qint64 size = file.size();
         // In pieces rather than trusting the size: the file may grow under us.
         constexpr qint64 kChunk = 1 << 20;
         // Room for the last, empty read too, so that the buffer never moves.
-        bytes->reserve(static_cast<int>(std::min(info.size(), max_size) + kChunk + padding));
+        bytes->reserve(static_cast<int>(std::min(size, max_size) + kChunk + padding));
         for (;;) {
             const qint64 have = bytes->size();
             const qint64 want = std::min(kChunk, max_size + 1 - have);
