@@ -268,10 +268,13 @@ int main(int argc, char* argv[]) {
                             probe + QStringList{QStringLiteral("HOME=") + home_10k});
     }
     // A warm-up round (it also fills fontconfig's cache in the temporary
-    // HOMEs), then the measured rounds interleaved.
+    // HOMEs), then the measured rounds interleaved, every other one in the
+    // reverse order: a program that always follows the same one (say, the
+    // one with the long list) is measured a little slower or quicker.
     for (Series& s : series) run_once(s.program, s.args, s.env, stamp, steps);
     for (int r = 0; r < rounds; ++r) {
-        for (Series& s : series) {
+        for (size_t i = 0; i < series.size(); ++i) {
+            Series& s = series[r % 2 ? series.size() - 1 - i : i];
             const Run run = run_once(s.program, s.args, s.env, stamp, steps);
             if (!run.ok) {
                 std::fprintf(stderr, "%s did not come to a quiet event loop\n", s.label);
