@@ -6,7 +6,8 @@
 //   paint  the main window's first paint event, as it begins;
 //   frame  the first wait after the main window's first paint;
 //   idle   the first wait after that paint from which the loop stays quiet
-//          for kQuiet: what a user waits for.
+//          for kQuiet: what a user waits for;
+// and how many times the whole main window was painted until then.
 // Timers of half a second and more (the status-bar clock, delayed boxes) are
 // not start-up work and do not break the quiet.
 #include <QAbstractEventDispatcher>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QGenericPlugin>
 #include <QMainWindow>
+#include <QPaintEvent>
 #include <QTimer>
 #include <QTimerEvent>
 #include <chrono>
@@ -43,13 +45,16 @@ protected:
         if (watched == &check_) return false;
         if (event->type() == QEvent::Timer && is_slow_timer(watched, event)) return false;
         idle_ = 0;
-        if (!painted_ && event->type() == QEvent::Paint) {
+        if (event->type() == QEvent::Paint) {
             auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && qobject_cast<QMainWindow*>(widget->window())) {
+            if (widget && !painted_ && qobject_cast<QMainWindow*>(widget->window())) {
                 painted_ = true;
                 paint_ = now_ns();
                 check_.start();
             }
+            if (qobject_cast<QMainWindow*>(watched) &&
+                static_cast<QPaintEvent*>(event)->region().contains(widget->rect()))
+                ++whole_paints_;
         }
         return false;
     }
@@ -76,7 +81,8 @@ private:
         QFile file(qEnvironmentVariable("TRONVEL_BENCH_STAMP"));
         if (file.open(QIODevice::WriteOnly))
             file.write(QByteArray::number(loop_) + ' ' + QByteArray::number(paint_) + ' ' +
-                       QByteArray::number(frame_) + ' ' + QByteArray::number(idle_));
+                       QByteArray::number(frame_) + ' ' + QByteArray::number(idle_) + ' ' +
+                       QByteArray::number(whole_paints_));
         QCoreApplication::quit();
     }
 
@@ -87,6 +93,7 @@ private:
     qint64 paint_ = 0;
     qint64 frame_ = 0;
     qint64 idle_ = 0;
+    int whole_paints_ = 0;
 };
 
 }  // namespace

@@ -51,10 +51,11 @@ qint64 now_ns() {
 }
 
 struct Run {
-    double loop_ms = 0;   // spawn to the loop's first wait
-    double frame_ms = 0;  // spawn to the first wait after the first paint
-    double idle_ms = 0;   // spawn to the first quiet wait
-    double rss_mib = 0;   // peak resident set
+    double loop_ms = 0;    // spawn to the loop's first wait
+    double frame_ms = 0;   // spawn to the first wait after the first paint
+    double idle_ms = 0;    // spawn to the first quiet wait
+    double rss_mib = 0;    // peak resident set
+    int whole_paints = 0;  // paints of the whole main window, to the quiet wait
     // Each step's name and its end, ms from the spawn, in the order reached.
     std::vector<std::pair<std::string, double>> steps;
     bool ok = false;
@@ -105,7 +106,7 @@ Run run_once(const QString& program, const QStringList& args, const QStringList&
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !file.open(QIODevice::ReadOnly))
         return run;
     const QList<QByteArray> stamps = file.readAll().trimmed().split(' ');
-    if (stamps.size() != 4) return run;
+    if (stamps.size() != 5) return run;
     const qint64 loop = stamps[0].toLongLong(), paint = stamps[1].toLongLong(),
                  frame = stamps[2].toLongLong(), idle = stamps[3].toLongLong();
     if (loop <= start || paint <= start || frame < loop || frame < paint || idle < frame)
@@ -130,6 +131,7 @@ Run run_once(const QString& program, const QStringList& args, const QStringList&
     run.frame_ms = (frame - start) / 1e6;
     run.idle_ms = (idle - start) / 1e6;
     run.rss_mib = usage.ru_maxrss / 1024.0;
+    run.whole_paints = stamps[4].toInt();
     run.ok = true;
     return run;
 }
@@ -239,7 +241,7 @@ int main(int argc, char* argv[]) {
         QString program;
         QStringList args;
         QStringList env;
-        std::vector<double> loop, frame, idle, rss;
+        std::vector<double> loop, frame, idle, rss, paints;
         // Per step: its end and its length (from the step before), ms.
         std::vector<std::string> step_names;
         std::map<std::string, std::vector<double>> step_end, step_length;
@@ -266,10 +268,13 @@ int main(int argc, char* argv[]) {
                             probe + QStringList{QStringLiteral("HOME=") + home_10k});
     }
     // A warm-up round (it also fills fontconfig's cache in the temporary
-    // HOMEs), then the measured rounds interleaved.
+    // HOMEs), then the measured rounds interleaved, every other one in the
+    // reverse order: a program that always follows the same one (say, the
+    // one with the long list) is measured a little slower or quicker.
     for (Series& s : series) run_once(s.program, s.args, s.env, stamp, steps);
     for (int r = 0; r < rounds; ++r) {
-        for (Series& s : series) {
+        for (size_t i = 0; i < series.size(); ++i) {
+            Series& s = series[r % 2 ? series.size() - 1 - i : i];
             const Run run = run_once(s.program, s.args, s.env, stamp, steps);
             if (!run.ok) {
                 std::fprintf(stderr, "%s did not come to a quiet event loop\n", s.label);
@@ -279,6 +284,7 @@ int main(int argc, char* argv[]) {
             s.frame.push_back(run.frame_ms);
             s.idle.push_back(run.idle_ms);
             s.rss.push_back(run.rss_mib);
+            s.paints.push_back(run.whole_paints);
             double before = 0;
             for (const auto& [name, end] : run.steps) {
                 if (!s.step_end.count(name)) s.step_names.push_back(name);
@@ -290,10 +296,11 @@ int main(int argc, char* argv[]) {
     }
 
     std::printf("platform %s, %d rounds, medians\n", qPrintable(platform), rounds);
-    std::printf("%-48s %10s %10s %10s %12s\n", "", "loop ms", "frame ms", "idle ms", "max RSS MiB");
+    std::printf("%-48s %10s %10s %10s %12s %13s\n", "", "loop ms", "frame ms", "idle ms",
+                "max RSS MiB", "whole paints");
     for (const Series& s : series)
-        std::printf("%-48s %10.1f %10.1f %10.1f %12.1f\n", s.label, median(s.loop), median(s.frame),
-                    median(s.idle), median(s.rss));
+        std::printf("%-48s %10.1f %10.1f %10.1f %12.1f %13.0f\n", s.label, median(s.loop),
+                    median(s.frame), median(s.idle), median(s.rss), median(s.paints));
     const auto idle = [&](int i) { return median(series[i].idle); };
     std::printf("start-up to idle, against the colour font hidden: %.2f (target <= 1.3)\n",
                 idle(3) / idle(4));

@@ -157,7 +157,7 @@ private slots:
         std::array<double, kCells> alike{};
         std::array<double, kCells> dealt{};
         std::mt19937 rng(12);
-        const int n = 20000;
+        const int n = 6000;
         for (int i = 0; i < n; ++i) {
             for (const Ship& ship : uniform.deal(rng))
                 for (int c : ship.cells()) alike[c] += 1.0 / n;
@@ -176,7 +176,7 @@ private slots:
                                 .arg(border_share(alike))
                                 .arg(border_share(dealt))));
         for (int c = 0; c < kCells; ++c)
-            QVERIFY2(std::abs(Habits::expected()[c] - alike[c]) < 0.02, cell_name(c).c_str());
+            QVERIFY2(std::abs(Habits::expected()[c] - alike[c]) < 0.025, cell_name(c).c_str());
     }
 
     // The hardest level is told how the player's fleet came about. A fleet

@@ -424,8 +424,10 @@ void TestShellFrame::excel_warning() {
     QElapsedTimer clock;
     QTimer watch;
     watch.setInterval(20);
-    clock.start();
     MainWindow w(empty_modules_.path());
+    // The box is due 3000 ms after the window was built, however long
+    // building took (a sanitizer build takes seconds).
+    clock.start();
     connect(&watch, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return;
@@ -446,7 +448,9 @@ void TestShellFrame::excel_warning() {
         return;
     }
     QCOMPARE(boxes, 1);
-    QVERIFY2(first_at >= 2900 && first_at < 4000, qPrintable(QString::number(first_at)));
+    // Not at once; the wait above bounds it from above. A coarse timer may
+    // fire up to 5 % early.
+    QVERIFY2(first_at >= 2850, qPrintable(QString::number(first_at)));
     QCOMPARE(title, QStringLiteral("Экспорт в Excel"));
     QCOMPARE(text, QStringLiteral("📊 Для экспорта в Excel требуется библиотека libxlsxwriter\n\n") +
                        tronvel::settings::spreadsheet_install_command());
