@@ -1,6 +1,6 @@
 // Start-up of the whole shell process against a bare Qt program, side by
 // side in one run. The shell runs from a copy of its executable with the
-// seven bench modules beside it and a temporary HOME holding 50 history
+// seven bundled modules beside it and a temporary HOME holding 50 history
 // records and 200 (or 10,000) favourites. Every program carries the start-up
 // probe plug-in, which stamps the loop's first wait, the first wait after
 // the main window's first paint and the first quiet wait (see
@@ -142,7 +142,7 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// A program folder: a copy of the shell (`executable`) with the named bench
+// A program folder: a copy of the shell (`executable`) with the named bundled
 // modules.
 bool make_shell(const QString& build, const QString& executable, const QString& bin,
                 const QStringList& modules) {
@@ -162,8 +162,8 @@ bool make_shell(const QString& build, const QString& executable, const QString& 
     }
     for (const QString& folder : modules) {
         const QString to = bin + QStringLiteral("/modules/") + folder;
-        if (!QDir().mkpath(to) || !QFile::copy(build + QStringLiteral("/test_modules/startup/") +
-                                                   folder + QStringLiteral("/module.so"),
+        if (!QDir().mkpath(to) || !QFile::copy(build + QStringLiteral("/modules/") + folder +
+                                                   QStringLiteral("/module.so"),
                                                to + QStringLiteral("/module.so")))
             return false;
     }
