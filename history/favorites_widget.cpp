@@ -58,33 +58,6 @@ private:
     mutable QString line_;
 };
 
-// The list, laid out once, when it is first shown. A style change while it
-// is hidden (the main page moves the panel into its column, under other
-// style sheets) would lay out every row at once, and the first show lays
-// them out again for the fonts it settles.
-class FavoritesList : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-
-protected:
-    bool event(QEvent* event) override {
-        if (event->type() != QEvent::StyleChange || isVisible()) return QListWidget::event(event);
-        later_ = true;
-        const bool done = QListWidget::event(event);
-        later_ = false;
-        return done;
-    }
-    void doItemsLayout() override {
-        if (later_)
-            scheduleDelayedItemsLayout();
-        else
-            QListWidget::doItemsLayout();
-    }
-
-private:
-    bool later_ = false;
-};
-
 }  // namespace
 
 FavoritesWidget::FavoritesWidget(HistoryManager* store, QWidget* host)
@@ -105,7 +78,7 @@ void FavoritesWidget::setup_ui() {
         " padding: 10px; border-radius: 5px; border: 1px solid #FFA000;"));
     layout->addWidget(title);
 
-    favorites_list = new FavoritesList(this);
+    favorites_list = new QListWidget(this);
     favorites_list->setStyleSheet(QStringLiteral(
         "QListWidget { font-size: 10pt; border: 1px solid #c0c0c0; border-radius: 5px;"
         " outline: none; min-height: 200px; }"

@@ -83,6 +83,27 @@ bool overflows(std::string_view text) {
     return exp - static_cast<long long>(first) > 0;
 }
 
+// Where the first byte 0x1A-0x1F lies, or `size`. The reader's sixteen-byte
+// string scan compares against 0x19 and lets these control characters
+// through, its byte-wise scan does not: whether a text holding one was
+// refused depended on where in memory it lay. No JSON text holds them raw,
+// in a string or out of one, so they are looked for here.
+size_t first_late_control(const char* data, size_t size) {
+    size_t i = 0;
+    // Eight bytes at a time: a byte 0x18-0x1F is 0x18 under the mask 0xF8.
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        const std::uint64_t m = (word & 0xF8F8F8F8F8F8F8F8ULL) ^ 0x1818181818181818ULL;
+        if ((m - 0x0101010101010101ULL) & ~m & 0x8080808080808080ULL) break;
+    }
+    for (; i < size; ++i)
+        if (static_cast<unsigned char>(data[i]) >= 0x1A &&
+            static_cast<unsigned char>(data[i]) <= 0x1F)
+            return i;
+    return size;
+}
+
 class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
 public:
     Json root;
@@ -304,6 +325,12 @@ ParseResult read(char* data, size_t size, bool& huge,
                  const std::unordered_map<size_t, std::string>* hidden = nullptr) {
     // The in-place stream reads a NUL byte as its end.
     std::memset(data + size, 0, PARSE_PADDING);
+    // The reader stops at the first control character it might let through,
+    // made its end, unless it finds a fault before.
+    const size_t control = first_late_control(data, size);
+    if (control < size) data[control] = '\0';
+    const QString control_error =
+        QStringLiteral("недопустимый управляющий символ (байт %1)").arg(control);
     Builder builder;
     builder.base = data;
     builder.hidden = hidden;
@@ -313,6 +340,7 @@ ParseResult read(char* data, size_t size, bool& huge,
     huge = !ok && ok.Code() == rapidjson::kParseErrorNumberTooBig;
     if (!ok) {
         const bool own = ok.Code() == rapidjson::kParseErrorTermination && !builder.error.empty();
+        if (!own && control < size && ok.Offset() >= control) return {std::nullopt, control_error};
         const std::string why = own ? builder.error : rapidjson::GetParseError_En(ok.Code());
         const size_t at =
             own && builder.error_at != std::string::npos ? builder.error_at : ok.Offset();
@@ -320,6 +348,7 @@ ParseResult read(char* data, size_t size, bool& huge,
                 QStringLiteral("%1 (байт %2)").arg(QString::fromStdString(why)).arg(at)};
     }
     // The stream reads a NUL byte as its end, so "[1]\0junk" would pass.
+    if (stream.Tell() == control && control < size) return {std::nullopt, control_error};
     if (stream.Tell() != size)
         return {std::nullopt,
                 QStringLiteral("лишние данные после документа (байт %1)").arg(stream.Tell())};
@@ -350,7 +379,8 @@ std::optional<RecordList> read_list(const ReadAt& read_at, size_t piece) {
         last = have < room;
         // The in-place stream reads a NUL byte as its end.
         std::memset(buffer.data() + have, 0, PARSE_PADDING);
-        return true;
+        // Such a byte is a fault wherever it lies; the whole reader names it.
+        return first_late_control(buffer.data(), have) == have;
     };
     size_t p = 0;  // the next byte to look at
     // The next byte that is not a blank, past the piece's end if need be:

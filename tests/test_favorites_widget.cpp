@@ -435,8 +435,8 @@ void TestFavoritesWidget::focus_is_framed() {
 }
 
 // Built under the window and moved into a column under other style sheets
-// before anything is shown, as the main page does: the rows stand where a
-// fresh layout of the shown list puts them, to the pixel.
+// before anything is shown: the rows stand where a fresh layout of the
+// shown list puts them, to the pixel.
 void TestFavoritesWidget::moved_before_shown_lays_out_as_fresh() {
     test_support::TempHome home;
     HistoryManager store;

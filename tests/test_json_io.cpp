@@ -490,6 +490,39 @@ private slots:
         QCOMPARE(r.error, QStringLiteral("текст не в UTF-8 (байт %1)").arg(at));
     }
 
+    // The control characters 0x1A-0x1F are refused wherever they lie in
+    // memory, in a text or out of one, and named by their place, unless a
+    // fault before them is named first.
+    void late_control_characters_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error");
+        const QString control = QStringLiteral("недопустимый управляющий символ (байт %1)");
+        for (int c = 0x1A; c <= 0x1F; ++c)
+            QTest::addRow("0x%X in a text", c)
+                << "[\"" + QByteArray(40, 'a') + char(c) + "\"]" << control.arg(42);
+        for (int lead = 1; lead < 16; ++lead)
+            QTest::addRow("in a text after %d blanks", lead)
+                << QByteArray(lead, ' ') + "[\"" + QByteArray(40, 'a') + "\x1b\"]"
+                << control.arg(lead + 42);
+        QTest::newRow("in a key") << QByteArray("{\"" + QByteArray(30, 'k') + "\x1f\": 1}")
+                                  << control.arg(32);
+        QTest::newRow("out of a text") << QByteArray("[1,\x1b 2]") << control.arg(3);
+        QTest::newRow("after the list") << QByteArray("[1]\x1f") << control.arg(3);
+        QTest::newRow("a fault before it")
+            << QByteArray("[\"\xff\", \"" + QByteArray(40, 'a') + "\x1b\"]")
+            << QStringLiteral("текст не в UTF-8 (байт 2)");
+    }
+
+    void late_control_characters() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        const json_io::ParseResult r = json_io::parse(text);
+        QVERIFY(!r.value);
+        QCOMPARE(r.error, error);
+        for (size_t piece : {size_t(7), json_io::LIST_PIECE})
+            QVERIFY(!json_io::read_list(from_memory(text), piece));
+    }
+
     void nesting_limit() {
         const QByteArray deepest =
             QByteArray(json_io::MAX_DEPTH, '[') + QByteArray(json_io::MAX_DEPTH, ']');
