@@ -23,6 +23,13 @@ namespace json_io = tronvel::json_io;
 
 namespace {
 
+// A killed child, waited for through the event loop: waitForFinished() frees
+// the child's exit notifier at once, and under Wine the thread pool may still
+// be in that notifier's wait callback, which now and then crashed the test.
+bool ended(QProcess& p) {
+    return QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 10000);
+}
+
 // The line ends the store writes: the platform's own.
 #ifdef Q_OS_WIN
 const char* const kLineEnd = "\r\n";
@@ -78,7 +85,7 @@ private slots:
                 QVERIFY2(p.waitForReadyRead(10000), "the child never got ready");
             std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
             p.kill();
-            QVERIFY(p.waitForFinished(10000));
+            QVERIFY(ended(p));
 
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
@@ -161,7 +168,7 @@ private slots:
                 QVERIFY2(p.waitForReadyRead(10000), "the child never got ready");
             std::this_thread::sleep_for(std::chrono::microseconds(delay));
             p.kill();
-            QVERIFY(p.waitForFinished(10000));
+            QVERIFY(ended(p));
             QCOMPARE(p.exitStatus(), QProcess::CrashExit);  // it never stopped by itself
 
             int state = -1;
