@@ -166,6 +166,11 @@ private slots:
             QVERIFY(p.waitForStarted());
             while (!p.canReadLine())
                 QVERIFY2(p.waitForReadyRead(10000), "the child never got ready");
+            // The delay counts from the export's start, not from our reading
+            // of "ready", which under Wine comes late enough to miss the
+            // first, short write.
+            p.write("go\n");
+            QVERIFY(p.waitForBytesWritten(10000));
             std::this_thread::sleep_for(std::chrono::microseconds(delay));
             p.kill();
             QVERIFY(ended(p));

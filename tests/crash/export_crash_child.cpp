@@ -1,6 +1,7 @@
 // Exports 50 history records and 10,000 favourites to the path it is given
-// once, then waits to be killed. Says "ready" before the export. Its second
-// argument is the home folder that the user root is built on.
+// once, then waits to be killed. Says "ready" when the lists are made and
+// exports on the next line of its input. Its second argument is the home
+// folder that the user root is built on.
 #include <QCoreApplication>
 #include <cstdio>
 #include <exception>
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     const QString path = QCoreApplication::arguments().at(1);
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
+    for (int c = std::getchar(); c != '\n'; c = std::getchar())
+        if (c == EOF) return 2;
     try {
         store.export_to_excel(path);
     } catch (const std::exception& e) {
