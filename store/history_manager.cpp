@@ -208,21 +208,20 @@ HistoryManager::RecordList HistoryManager::load_file(const QString& path, const 
     // opened, and nothing past the size limit is read.
     const tronvel::SafeFile file(path);
     QString why;
+    // Missing: nothing to load; failed: logged, and the file is set aside.
+    const auto usable = [&](tronvel::SafeFile::Read read) {
+        if (read == tronvel::SafeFile::Read::Failed) {
+            logging::error(logging::MAIN, QString::fromUtf8(texts.load_error) + why);
+            unreadable = true;
+        }
+        return read == tronvel::SafeFile::Read::Ok;
+    };
     {
         // A list of records is read piece by piece through one small buffer:
         // a long list then costs no buffer of its whole size, fresh pages
         // from the system that the read would fault in one by one.
         QFile in;
-        switch (file.open_read(MAX_FILE_SIZE, &in, &why)) {
-            case tronvel::SafeFile::Read::Missing:
-                return {};
-            case tronvel::SafeFile::Read::Failed:
-                logging::error(logging::MAIN, QString::fromUtf8(texts.load_error) + why);
-                unreadable = true;
-                return {};
-            case tronvel::SafeFile::Read::Ok:
-                break;
-        }
+        if (!usable(file.open_read(MAX_FILE_SIZE, &in, &why))) return {};
         auto read_at = [&in](qint64 at, char* into, qint64 size) -> qint64 {
             if (in.pos() != at && !in.seek(at)) return -1;
             qint64 have = 0;
@@ -243,17 +242,7 @@ HistoryManager::RecordList HistoryManager::load_file(const QString& path, const 
     // where it lies.
     QByteArray bytes;
     auto read = [&] {
-        switch (file.read(MAX_FILE_SIZE, &bytes, &why, tronvel::json_io::PARSE_PADDING)) {
-            case tronvel::SafeFile::Read::Missing:
-                return false;
-            case tronvel::SafeFile::Read::Failed:
-                logging::error(logging::MAIN, QString::fromUtf8(texts.load_error) + why);
-                unreadable = true;
-                return false;
-            case tronvel::SafeFile::Read::Ok:
-                break;
-        }
-        return true;
+        return usable(file.read(MAX_FILE_SIZE, &bytes, &why, tronvel::json_io::PARSE_PADDING));
     };
     if (!read()) return {};
     tronvel::json_io::ParseResult parsed =
