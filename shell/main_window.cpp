@@ -34,6 +34,7 @@
 #include "shell/help_window.h"
 #include "shell/main_page.h"
 #include "store/customer_message.h"
+#include "widgets/deferred_icon_style.h"
 #include "widgets/icon.h"
 
 using namespace tronvel;
@@ -47,6 +48,16 @@ const void* member_address(const QObject* object, const char* name) {
     const QVariant value = object->property(name);
     if (!(QMetaType::typeFlags(value.userType()) & QMetaType::PointerToQObject)) return nullptr;
     return *static_cast<void* const*>(value.constData());
+}
+
+// One for every main window of the process; it goes with the application.
+QStyle* window_style() {
+    static QPointer<DeferredIconStyle> style;
+    if (!style) {
+        style = new DeferredIconStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
 }
 
 }  // namespace
@@ -63,6 +74,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 MainWindow::MainWindow(const QString& modules_path) : QMainWindow(nullptr) {
+    // Before any child and before the style sheet, which wraps it: every
+    // widget of the window and its dialogs draw through it.
+    setStyle(window_style());
     version = QString::fromLatin1(settings::VERSION);
     script_dir = ensure_directories();
     history_manager = new HistoryManager(this);

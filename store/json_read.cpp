@@ -163,6 +163,9 @@ public:
         const size_t count = pending_.size() - frame.start;
         out.reserve(count);
         std::unordered_map<std::string_view, size_t> index;  // for large maps only
+        // Small maps: a bit per key's length and last byte; a key whose bit
+        // is not yet set cannot be a repeat, and is not searched for.
+        std::uint64_t seen = 0;
         for (size_t i = frame.start; i < pending_.size(); ++i) {
             const std::string_view key = pending_[i].first;
             Json& value = pending_[i].second;
@@ -171,6 +174,8 @@ public:
             if (count > kIndexFrom) {
                 auto it = index.find(key);
                 if (it != index.end()) existing = &out[it->second].second;
+            } else if (const std::uint64_t bit = key_bit(key); !(seen & bit)) {
+                seen |= bit;
             } else {
                 for (auto& member : out) {
                     if (std::string_view(member.first) == key) {
@@ -208,6 +213,11 @@ private:
         std::string_view key;  // the key it will stand under in its parent
     };
 
+    static std::uint64_t key_bit(std::string_view key) {
+        const unsigned last = key.empty() ? 0 : static_cast<unsigned char>(key.back());
+        return std::uint64_t{1} << ((key.size() * 5 + last) & 63);
+    }
+
     bool open() {
         if (frames_.size() + outer_levels >= static_cast<size_t>(MAX_DEPTH)) {
             error = QStringLiteral("вложенность глубже %1 уровней").arg(MAX_DEPTH).toStdString();
@@ -232,9 +242,10 @@ private:
     }
 
     // Strings are checked here rather than by the reader, which checks a
-    // character at a time: runs of ASCII are passed eight bytes at a time.
-    // This also refuses what the reader makes of a lone \uDC00-\uDFFF
-    // escape (ED B0..BF xx), text that could never be written again.
+    // character at a time: runs of ASCII pass eight bytes at a time, and so
+    // do runs of two-byte characters (Cyrillic text). This also refuses
+    // what the reader makes of a lone \uDC00-\uDFFF escape (ED B0..BF xx),
+    // text that could never be written again.
     bool valid_utf8(const char* str, size_t len) {
         const auto* p = reinterpret_cast<const unsigned char*>(str);
         const auto* end = p + len;
@@ -243,6 +254,10 @@ private:
                 std::uint64_t word;
                 std::memcpy(&word, p, 8);
                 if (!(word & 0x8080808080808080ULL)) {
+                    p += 8;
+                    continue;
+                }
+                if (four_pairs(p)) {
                     p += 8;
                     continue;
                 }
@@ -260,6 +275,17 @@ private:
             p += n;
         }
         return true;
+    }
+
+    // Whether the eight bytes at `p` are four two-byte sequences C2..DF
+    // 80..BF. Read as a little-endian word, leads are the even bytes.
+    static bool four_pairs(const unsigned char* p) {
+        std::uint64_t word = 0;
+        for (int i = 7; i >= 0; --i) word = word << 8 | p[i];
+        // Leads 110xxxxx, tails 10xxxxxx; no lead C0 or C1 (overlong).
+        const std::uint64_t low = word & 0x001E001E001E001EULL;
+        return (word & 0xC0E0C0E0C0E0C0E0ULL) == 0x80C080C080C080C0ULL &&
+               !((low - 0x0001000100010001ULL) & ~low & 0x8000800080008000ULL);
     }
 
     bool read_number(std::string_view text, Json& out) {

@@ -393,6 +393,9 @@ private slots:
         QTest::newRow("duplicate keys") << QByteArray("{\"a\":1,\"b\":2,\"a\":3}")
                                         << QByteArray("{\n  \"a\": 3,\n  \"b\": 2\n}");
         QTest::newRow("whitespace") << QByteArray(" \t\r\n[ ] \n") << QByteArray("[]");
+        QTest::newRow("two-byte edges")
+            << QByteArray("\"\xc2\x80\xdf\xbf\xc2\x80\xdf\xbf\xdf\xbf\xc2\x80\xd0\x96\xd1\x8f\"")
+            << QByteArray("\"\xc2\x80\xdf\xbf\xc2\x80\xdf\xbf\xdf\xbf\xc2\x80\xd0\x96\xd1\x8f\"");
     }
 
     void reads_kinds() {
@@ -480,6 +483,22 @@ private slots:
         QTest::newRow("overlong two-byte form") << ascii + "\xc1\xbf\"]" << ascii.size();
         QTest::newRow("continuation byte alone") << cyrillic + "\x80 ok\"]" << cyrillic.size();
         QTest::newRow("in a key") << QByteArray("{\"Вельтран-") + "\xd0\x28\": 1}" << 19;
+        // Runs of two-byte characters are checked eight bytes at a time too:
+        // one bad pair in sixteen bytes of "Ж", at each place.
+        const struct {
+            const char* name;
+            QByteArray pair;
+        } bad_pairs[] = {{"overlong C0", "\xc0\x80"},        {"overlong C1", "\xc1\xbf"},
+                         {"ASCII after a lead", "\xd0\x41"}, {"lead after a lead", "\xd0\xd0"},
+                         {"continuation first", "\x96\xd0"}, {"three-byte lead", "\xe0\x96"}};
+        for (const auto& bad : bad_pairs) {
+            for (int k = 0; k < 8; ++k) {
+                QByteArray run = QByteArray("Ж").repeated(8);
+                run.replace(2 * k, 2, bad.pair);
+                QTest::addRow("%s, pair %d of a two-byte run", bad.name, k)
+                    << "[\"" + run + "\"]" << 2 + 2 * k;
+            }
+        }
     }
 
     void names_the_byte_that_is_not_utf8() {

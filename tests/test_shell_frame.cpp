@@ -8,14 +8,18 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QSysInfo>
+#include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QtTest>
+#include <optional>
 
 #include "base/settings.h"
 #include "shell/main_window.h"
@@ -87,6 +91,14 @@ QAction* find_action(QMenu* menu, const QString& text) {
     return nullptr;
 }
 
+// Whether an image-format plug-in has been loaded into this process; empty
+// where the process's mappings cannot be read.
+std::optional<bool> image_plugins_loaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) return std::nullopt;
+    return maps.readAll().contains("/imageformats/");
+}
+
 }  // namespace
 
 class TestShellFrame : public QObject {
@@ -105,6 +117,7 @@ private slots:
     void dialog_has_no_help_button();
 
     void window_frame();
+    void extension_icons_wait_to_be_used();
     void menus_and_items();
     void view_items_hide_and_show();
     void clock_text_and_ticks_data();
@@ -281,6 +294,52 @@ void TestShellFrame::window_frame() {
     auto* version = qobject_cast<QLabel*>(w.toolbar->widgetForAction(tools.at(2)));
     QVERIFY(version);
     QCOMPARE(version->text(), QStringLiteral("  v0.3.0  "));
+}
+
+// The bars' extension buttons show only when a bar overflows; their icon,
+// read from an image file, is read when it is first wanted, and is then the
+// application style's own.
+void TestShellFrame::extension_icons_wait_to_be_used() {
+    test_support::TempHome home;
+    const std::optional<bool> loaded_before = image_plugins_loaded();
+    MainWindow w(empty_modules_.path());
+    if (!loaded_before)
+        qWarning("the process's mappings cannot be read: image plug-ins not checked");
+    else if (*loaded_before)
+        qWarning("an earlier case loaded the image plug-ins: not checked");
+    else
+        QVERIFY2(!image_plugins_loaded().value_or(false),
+                 "making the window loaded the image-format plug-ins");
+
+    const QIcon own =
+        QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    QVERIFY(!own.isNull());
+    const QList<QPair<QWidget*, QString>> bars{
+        {w.menuBar(), QStringLiteral("qt_menubar_ext_button")},
+        {w.toolbar, QStringLiteral("qt_toolbar_ext_button")}};
+    for (const auto& bar : bars) {
+        auto* button = bar.first->findChild<QToolButton*>(bar.second);
+        QVERIFY2(button, qPrintable(bar.second));
+        const QIcon shown = button->icon();
+        QVERIFY(!shown.isNull());
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+            QCOMPARE(shown.availableSizes(mode), own.availableSizes(mode));
+            for (const QSize& size : {QSize(8, 8), QSize(12, 12), QSize(16, 16), QSize(24, 24),
+                                      QSize(32, 32), QSize(64, 64), QSize(20, 7), QSize(5, 30)}) {
+                QCOMPARE(shown.actualSize(size, mode), own.actualSize(size, mode));
+                QCOMPARE(shown.pixmap(size, mode).toImage(), own.pixmap(size, mode).toImage());
+                QImage drawn(size, QImage::Format_ARGB32_Premultiplied), expected = drawn;
+                drawn.fill(Qt::transparent);
+                expected.fill(Qt::transparent);
+                QPainter on_drawn(&drawn), on_expected(&expected);
+                shown.paint(&on_drawn, QRect(QPoint(), size), Qt::AlignCenter, mode);
+                own.paint(&on_expected, QRect(QPoint(), size), Qt::AlignCenter, mode);
+                on_drawn.end();
+                on_expected.end();
+                QCOMPARE(drawn, expected);
+            }
+        }
+    }
 }
 
 void TestShellFrame::menus_and_items() {
