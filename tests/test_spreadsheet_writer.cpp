@@ -31,6 +31,9 @@ private slots:
         QTest::newRow("one styling function missing")
             << QStringLiteral(TRONVEL_PARTIAL_WRITER) << false
             << QStringLiteral("нет функции format_set_align");
+        QTest::newRow("one styling function missing, old hash table")
+            << QStringLiteral(TRONVEL_PARTIAL_WRITER_SYSV) << false
+            << QStringLiteral("нет функции format_set_align");
         QTest::newRow("no such file") << QStringLiteral("gone/" TRONVEL_XLSXWRITER_FILE) << false
                                       << QStringLiteral("не найден");
         QTest::newRow("not a library") << QStringLiteral("text") << false

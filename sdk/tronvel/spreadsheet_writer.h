@@ -107,15 +107,16 @@ struct Wanted {
     std::vector<bool> seen;
 };
 
-// Marks the wanted name that the zero-ended text at `at` (with at most
-// `room` bytes) is.
+// Whether the zero-ended text at `at` (with at most `room` bytes) is `name`.
+inline bool is_name(const char* at, qint64 room, const QByteArray& name) {
+    return name.size() < room && std::memcmp(at, name.constData(), size_t(name.size())) == 0 &&
+           at[name.size()] == '\0';
+}
+
+// Marks the wanted name that the text at `at` is.
 inline void mark(const char* at, qint64 room, Wanted* wanted) {
-    for (int i = 0; i < wanted->names.size(); ++i) {
-        const QByteArray& name = wanted->names.at(i);
-        if (name.size() < room && std::memcmp(at, name.constData(), size_t(name.size())) == 0 &&
-            at[name.size()] == '\0')
-            wanted->seen[size_t(i)] = true;
-    }
+    for (int i = 0; i < wanted->names.size(); ++i)
+        if (is_name(at, room, wanted->names.at(i))) wanted->seen[size_t(i)] = true;
 }
 
 // The open file's bytes, mapped rather than read: only the headers and the
@@ -252,14 +253,50 @@ inline bool exported_names(const QString& path, Wanted* names, QString* why) {
         const qint64 strings = static_cast<qint64>(section(strings_section, 1));
         const qint64 strings_end = strings + static_cast<qint64>(section(strings_section, 2));
         if (entry <= 0 || strings_end > b.size()) break;
-        for (qint64 s = symbols; s + entry <= symbols + qint64(section(i, 2)); s += entry) {
-            const qint64 name = strings + static_cast<qint64>(read_le(b, s, 4));
+        // Defined functions (plain or indirect), global or weak.
+        const auto defined_function = [&](qint64 s) {
             const auto info = static_cast<unsigned>(read_le(b, s + (wide ? 4 : 12), 1));
             const auto index = read_le(b, s + (wide ? 6 : 14), 2);
             const unsigned bind = info >> 4, type = info & 0xF;
-            // Defined functions (plain or indirect), global or weak.
-            if (index == 0 || (bind != 1 && bind != 2) || (type != 2 && type != 10)) continue;
-            if (name < strings_end) mark(b.constData() + name, strings_end - name, names);
+            return index != 0 && (bind == 1 || bind == 2) && (type == 2 || type == 10);
+        };
+        const auto name_at = [&](qint64 s) {
+            return strings + static_cast<qint64>(read_le(b, s, 4));
+        };
+        // The GNU hash table, as the loader looks names up: a few probes per
+        // name instead of a pass over every symbol.
+        constexpr std::uint64_t kGnuHash = 0x6ffffff6;
+        for (int h = 0; h < sh_count; ++h) {
+            if (section(h, 0) != kGnuHash || int(section(h, 3)) != i) continue;
+            const qint64 table = static_cast<qint64>(section(h, 1));
+            const std::uint64_t buckets = read_le(b, table, 4);
+            const std::uint64_t first = read_le(b, table + 4, 4);
+            const qint64 bucket_at = table + 16 + qint64(read_le(b, table + 8, 4)) * (wide ? 8 : 4);
+            const qint64 chain_at = bucket_at + 4 * qint64(buckets);
+            if (buckets == 0 || chain_at > b.size()) break;
+            for (int w = 0; w < names->names.size(); ++w) {
+                const QByteArray& wanted = names->names.at(w);
+                std::uint32_t hash = 5381;
+                for (const char c : wanted) hash = hash * 33 + static_cast<unsigned char>(c);
+                std::uint64_t index = read_le(b, bucket_at + 4 * qint64(hash % buckets), 4);
+                if (index < first) continue;
+                for (;; ++index) {
+                    const std::uint64_t chain = read_le(b, chain_at + 4 * qint64(index - first), 4);
+                    const qint64 sym = symbols + qint64(index) * entry;
+                    if (sym + entry > b.size()) break;
+                    const qint64 name = name_at(sym);
+                    if ((chain | 1) == (hash | 1) && defined_function(sym) && name < strings_end &&
+                        is_name(b.constData() + name, strings_end - name, wanted))
+                        names->seen[size_t(w)] = true;
+                    if (chain & 1) break;
+                }
+            }
+            return true;
+        }
+        for (qint64 s = symbols; s + entry <= symbols + qint64(section(i, 2)); s += entry) {
+            const qint64 name = name_at(s);
+            if (defined_function(s) && name < strings_end)
+                mark(b.constData() + name, strings_end - name, names);
         }
         return true;
     }
