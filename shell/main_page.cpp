@@ -28,38 +28,20 @@ namespace tronvel::main_page {
 
 namespace {
 
+const QString GAME_CARD_STYLE = QStringLiteral(
+    "QFrame { background-color: #fef7e0; border: 2px solid #FFA000; border-radius: 10px;"
+    " margin: 5px; padding: 15px; }"
+    "QFrame:hover { background-color: #fff3cd; border: 2px solid #FF8F00; }");
+const QString CARD_STYLE = QStringLiteral(
+    "QFrame { background-color: white; border: 1px solid #1976D2; border-radius: 10px;"
+    " margin: 5px; padding: 15px; }"
+    "QFrame:hover { background-color: #f5f5f5; border: 2px solid #FFA000; }");
 const QString LAUNCH_BUTTON_LOOK = QStringLiteral(
     "border-radius: 5px; font-size: 11pt; font-weight: bold; padding: 8px; margin-top: 5px;");
-
-// The card's frame and, by object name, its labels and its button: one sheet
-// parsed once per card instead of one per label, with the same outcome. The
-// frame rule reaches the labels (labels are frames); a label's rule names it
-// by type and name, so it wins over the frame rule within this sheet, as its
-// own sheet did; and a rule of the card wins over the window's, whatever its
-// selector, as the button's own sheet did.
-QString card_style(bool game) {
-    const QString frame =
-        game ? QStringLiteral(
-                   "QFrame { background-color: #fef7e0; border: 2px solid #FFA000;"
-                   " border-radius: 10px; margin: 5px; padding: 15px; }"
-                   "QFrame:hover { background-color: #fff3cd; border: 2px solid #FF8F00; }")
-             : QStringLiteral(
-                   "QFrame { background-color: white; border: 1px solid #1976D2;"
-                   " border-radius: 10px; margin: 5px; padding: 15px; }"
-                   "QFrame:hover { background-color: #f5f5f5; border: 2px solid #FFA000; }");
-    const QString labels =
-        QStringLiteral(
-            "QLabel#card_icon { font-size: 24px; }"
-            "QLabel#card_title { font-size: 16px; font-weight: bold; color: %1; }"
-            "QLabel#card_description { color: #666; font-size: 11pt; margin: 5px 0; }"
-            "QLabel#card_feature { color: #333; font-size: 10pt; padding: 2px 0; }")
-            .arg(game ? QStringLiteral("#FFA000") : QStringLiteral("#1976D2"));
-    const QString button = game ? style::filled_button(QStringLiteral("QPushButton#card_launch"),
-                                                       "#FFA000", "#FF8F00", LAUNCH_BUTTON_LOOK)
-                                : style::filled_button(QStringLiteral("QPushButton#card_launch"),
-                                                       "#1976D2", "#1565C0", LAUNCH_BUTTON_LOOK);
-    return frame + labels + button;
-}
+const QString GAME_BUTTON_STYLE =
+    style::filled_button(QStringLiteral("QPushButton"), "#FFA000", "#FF8F00", LAUNCH_BUTTON_LOOK);
+const QString BUTTON_STYLE =
+    style::filled_button(QStringLiteral("QPushButton"), "#1976D2", "#1565C0", LAUNCH_BUTTON_LOOK);
 
 // A word-wrapped label that remembers its height for the last few widths.
 // QLabel lays its text out again at every height-for-width query, and while the
@@ -142,8 +124,16 @@ private:
                !shown.contains(QChar::ParagraphSeparator);
     }
 
+    // The height at an unbounded width. QLabel's minimum height is that very
+    // layout, unless its preferred height is less, which more lines never
+    // are; so a text label hands it over without laying the text out again.
     int one_line_height() const {
-        if (one_line_ < 0) one_line_ = QLabel::heightForWidth(QWIDGETSIZE_MAX);
+        if (one_line_ < 0) {
+            const bool text_only =
+                testAttribute(Qt::WA_WState_Polished) && !pixmap() && !picture() && !movie();
+            one_line_ =
+                text_only ? minimumSizeHint().height() : QLabel::heightForWidth(QWIDGETSIZE_MAX);
+        }
         return one_line_;
     }
 
@@ -156,13 +146,6 @@ private:
     mutable QVector<QPair<int, int>> heights_;
     mutable int one_line_ = -1;
 };
-
-// Styled by a rule of an enclosing widget's sheet that names it.
-QLabel* named_label(const QString& text, const char* name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
 
 QLabel* styled_label(const QString& text, const char* name, const QString& style, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -365,17 +348,19 @@ QFrame* build_module_card(QObject* module, const Launch& launch, QWidget* parent
     card->setObjectName(QStringLiteral("module_card"));
     card->setFrameStyle(QFrame::Box);
     card->setLineWidth(1);
-    // Before any child: each is polished once, with the card's rules.
-    static const QString GAME_CARD_STYLE = card_style(true);
-    static const QString CARD_STYLE = card_style(false);
     card->setStyleSheet(game ? GAME_CARD_STYLE : CARD_STYLE);
     auto* layout = new QVBoxLayout(card);
 
     auto* title_row = new QHBoxLayout;
-    QLabel* icon = named_label(icon_label_text(name), "card_icon", card);
+    QLabel* icon =
+        styled_label(icon_label_text(name), "card_icon", QStringLiteral("font-size: 24px;"), card);
     elide_to(icon, MAX_ICON_WIDTH, name);
     title_row->addWidget(icon);
-    QLabel* title = named_label(name, "card_title", card);
+    QLabel* title =
+        styled_label(name, "card_title",
+                     QStringLiteral("font-size: 16px; font-weight: bold; color: %1;")
+                         .arg(game ? QStringLiteral("#FFA000") : QStringLiteral("#1976D2")),
+                     card);
     elide_to(title, MAX_TITLE_WIDTH, name);
     title_row->addWidget(title);
     title_row->addStretch();
@@ -383,20 +368,25 @@ QFrame* build_module_card(QObject* module, const Launch& launch, QWidget* parent
 
     if (contract::has_description(module)) {
         layout->addWidget(
-            wrapped_label(contract::description(module), "card_description", QString(), card));
+            wrapped_label(contract::description(module), "card_description",
+                          QStringLiteral("color: #666; font-size: 11pt; margin: 5px 0;"), card));
     }
 
     auto* features = new QWidget(card);
     features->setObjectName(QStringLiteral("card_features"));
     auto* features_layout = new QVBoxLayout(features);
     features_layout->setContentsMargins(10, 5, 10, 5);
-    for (const QString& line : feature_lines(name))
-        features_layout->addWidget(wrapped_label(line, "card_feature", QString(), features));
+    for (const QString& line : feature_lines(name)) {
+        features_layout->addWidget(wrapped_label(
+            line, "card_feature", QStringLiteral("color: #333; font-size: 10pt; padding: 2px 0;"),
+            features));
+    }
     layout->addWidget(features);
 
     auto* button = new QPushButton(QStringLiteral("▶ Запустить ") + name, card);
     button->setObjectName(QStringLiteral("card_launch"));
     button->setMinimumHeight(35);
+    button->setStyleSheet(game ? GAME_BUTTON_STYLE : BUTTON_STYLE);
     button->ensurePolished();
     const QString shown = elided_name(button->text(), button->font(), MAX_TITLE_WIDTH);
     if (shown != button->text()) {
