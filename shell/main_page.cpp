@@ -11,12 +11,18 @@
 #include <QLabel>
 #include <QMargins>
 #include <QPair>
+#include <QPicture>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QVBoxLayout>
 #include <QVector>
+#include <QtMath>
+#include <memory>
 
 #include "base/settings.h"
 #include "module_host/module_contract.h"
@@ -43,36 +49,35 @@ const QString GAME_BUTTON_STYLE =
 const QString BUTTON_STYLE =
     style::filled_button(QStringLiteral("QPushButton"), "#1976D2", "#1565C0", LAUNCH_BUTTON_LOOK);
 
-// A word-wrapped label that remembers its height for the last few widths.
-// QLabel lays its text out again at every height-for-width query, and while the
-// window takes its size the page's layouts ask the same widths over and over;
-// with a colour emoji font every layout decodes the emoji bitmaps anew.
+// A word-wrapped label that shapes its text once. QLabel answers each size
+// query with a fresh text layout, and a wrapped label is asked at five widths
+// or more while the page takes its size; every layout shapes the text again.
+// This one keeps one layout, shaped on first use, and only breaks its lines
+// again per width, with the same arithmetic as QLabel and QFontMetrics, so
+// the answers are the same to the pixel. What it does not replicate (rich
+// text, pictures, mnemonics, right-to-left text, justification) goes to QLabel.
 class WrappedLabel : public QLabel {
 public:
     WrappedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setWordWrap(true); }
 
+    QSize sizeHint() const override {
+        if (!replicated()) return QLabel::sizeHint();
+        ensurePolished();
+        return size_for_width(-1);
+    }
+
+    QSize minimumSizeHint() const override {
+        if (!replicated()) return QLabel::minimumSizeHint();
+        ensurePolished();
+        const QSize preferred = size_for_width(-1);
+        QSize least(size_for_width(0).width(), size_for_width(QWIDGETSIZE_MAX).height());
+        if (preferred.height() < least.height()) least.setHeight(preferred.height());
+        return least;
+    }
+
     int heightForWidth(int width) const override {
-        const Inputs now = inputs();
-        if (!(now == inputs_)) {
-            inputs_ = now;
-            heights_.clear();
-            one_line_ = -1;
-        }
-        for (const auto& known : heights_) {
-            if (known.first == width) return known.second;
-        }
-        // Greedy wrapping never takes more lines at a greater width: once a
-        // width holds the whole text on one line, every wider one gives that
-        // same line, and the layouts ask for many such widths.
-        if (is_plain_line()) {
-            for (const auto& known : heights_) {
-                if (known.first <= width && known.second == one_line_height()) return known.second;
-            }
-        }
-        const int height = QLabel::heightForWidth(width);
-        if (heights_.size() == MAX_WIDTHS) heights_.removeFirst();
-        heights_.append({width, height});
-        return height;
+        if (!replicated()) return QLabel::heightForWidth(width);
+        return size_for_width(width).height();
     }
 
 protected:
@@ -80,10 +85,9 @@ protected:
         switch (e->type()) {
             case QEvent::FontChange:
             case QEvent::StyleChange:
-            case QEvent::ContentsRectChange:
             case QEvent::ScreenChangeInternal:
-                heights_.clear();
-                one_line_ = -1;
+            case QEvent::ApplicationFontChange:
+                forget();
                 break;
             default:
                 break;
@@ -92,59 +96,158 @@ protected:
     }
 
 private:
-    static constexpr int MAX_WIDTHS = 8;
+    static constexpr int MAX_WIDTHS = 16;
 
-    // Everything besides the width that the text's height depends on.
-    struct Inputs {
-        QString text;
-        QFont font;
-        QMargins margins;
-        Qt::Alignment alignment;
-        int margin = 0;
-        int indent = 0;
-        int minimum_width = 0;
-        int minimum_height = 0;
-        bool wrap = false;
-        bool operator==(const Inputs& o) const {
-            return text == o.text && font == o.font && margins == o.margins &&
-                   alignment == o.alignment && margin == o.margin && indent == o.indent &&
-                   minimum_width == o.minimum_width && minimum_height == o.minimum_height &&
-                   wrap == o.wrap;
+    // Plain text that QLabel measures with QFontMetrics::boundingRect.
+    bool replicated() const {
+        const QString shown = text();
+        if (shown.isEmpty() || !pixmap(Qt::ReturnByValue).isNull() ||
+            !picture(Qt::ReturnByValue).isNull() || movie())
+            return false;
+        const bool plain = textFormat() == Qt::PlainText ||
+                           (textFormat() == Qt::AutoText && !Qt::mightBeRichText(shown));
+        if (!plain || focusPolicy() != Qt::NoFocus ||
+            (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)))
+            return false;
+        if (buddy() && shown.contains(QLatin1Char('&'))) return false;
+        if (alignment() & Qt::AlignJustify) return false;
+        return !shown.contains(QChar(ushort(0x9c))) && !shown.isRightToLeft();
+    }
+
+    // QLabel's own flags: it always carries TextExpandTabs.
+    int label_flags() const {
+        const int flags =
+            int(alignment()) | Qt::TextExpandTabs | (wordWrap() ? Qt::TextWordWrap : 0);
+        return int(QStyle::visualAlignment(Qt::LeftToRight, QFlag(flags)));
+    }
+
+    QSize size_for_width(int w) const {
+        if (minimumWidth() > 0) w = qMax(w, minimumWidth());
+        const QMargins cm = contentsMargins();
+        const QSize margins(cm.left() + cm.right(), cm.top() + cm.bottom());
+        int hextra = 2 * margin();
+        int vextra = hextra;
+        const QFontMetrics fm = fontMetrics();
+        const int align = label_flags();
+        int m = indent();
+        if (m < 0 && frameWidth()) m = fm.horizontalAdvance(QLatin1Char('x')) - margin() * 2;
+        if (m > 0) {
+            if (align & (Qt::AlignLeft | Qt::AlignRight)) hextra += m;
+            if (align & (Qt::AlignTop | Qt::AlignBottom)) vextra += m;
         }
+        // Centring is left out so that no division by two rounds the size.
+        const int flags = align & ~(Qt::AlignVCenter | Qt::AlignHCenter);
+        const bool try_width = w < 0 && (align & Qt::TextWordWrap);
+        if (try_width)
+            w = qMin(fm.averageCharWidth() * 80, maximumSize().width());
+        else if (w < 0)
+            w = 2000;
+        w -= hextra + margins.width();
+        QRect br = bounds(w, flags);
+        if (try_width && br.height() < 4 * fm.lineSpacing() && br.width() > w / 2)
+            br = bounds(w / 2, flags);
+        if (try_width && br.height() < 2 * fm.lineSpacing() && br.width() > w / 4)
+            br = bounds(w / 4, flags);
+        return (QSize(br.width() + hextra, br.height() + vextra) + margins)
+            .expandedTo(minimumSize());
+    }
+
+    // The rectangle QFontMetrics::boundingRect(0, 0, w, 2000, flags, text) gives.
+    QRect bounds(int w, int flags) const {
+        const int tf = int(QStyle::visualAlignment(Qt::LeftToRight, QFlag(flags)));
+        const bool expand_tabs = (tf & Qt::TextExpandTabs) && (tf & Qt::AlignLeft);
+        QTextLayout& layout = shaped(expand_tabs);
+        for (const Known& known : known_) {
+            if (known.width == w && known.flags == flags) return known.rect;
+        }
+        const QRectF r(QRect(0, 0, w, 2000));
+        const bool wrap = tf & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
+        const qreal line_width = wrap ? qMax<qreal>(0, r.width()) : qreal(0x01000000);
+        // Lines start on whole pixels, one leading apart.
+        qreal height = -leading_;
+        qreal width = 0;
+        layout.clearLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(line_width);
+            height += leading_;
+            height = qCeil(height);
+            line.setPosition(QPointF(0, height));
+            height += line.ascent() + line.descent();
+            width = qMax(width, line.naturalTextWidth());
+        }
+        qreal xoff = 0;
+        qreal yoff = 0;
+        if (tf & Qt::AlignBottom)
+            yoff = r.height() - height;
+        else if (tf & Qt::AlignVCenter)
+            yoff = (r.height() - height) / 2;
+        if (tf & Qt::AlignRight)
+            xoff = r.width() - width;
+        else if (tf & Qt::AlignHCenter)
+            xoff = (r.width() - width) / 2;
+        const QRect rect = QRectF(r.x() + xoff, r.y() + yoff, width, height).toAlignedRect();
+        if (known_.size() == MAX_WIDTHS) known_.removeFirst();
+        known_.append({w, flags, rect});
+        return rect;
+    }
+
+    // The text laid out as QFontMetrics lays it out, shaped once per text,
+    // font and tab handling. It stays in layout: a new beginLayout would
+    // throw the shaped glyphs away, while new lines reuse them.
+    QTextLayout& shaped(bool expand_tabs) const {
+        const QString shown = text();
+        const QFont f = font();
+        if (layout_ && shown == text_ && f == font_ && expand_tabs == expand_tabs_) return *layout_;
+        forget();
+        text_ = shown;
+        font_ = f;
+        expand_tabs_ = expand_tabs;
+        const QFontMetricsF fm(f);
+        QString laid = shown;
+        int tab_stops = 0;
+        for (QChar& c : laid) {
+            if (c == QLatin1Char('\r')) {
+                c = QLatin1Char(' ');
+            } else if (c == QLatin1Char('\n')) {
+                c = QChar::LineSeparator;
+            } else if (c == QLatin1Char('\t')) {
+                if (!expand_tabs)
+                    c = QLatin1Char(' ');
+                else if (!tab_stops)
+                    tab_stops = qRound(fm.horizontalAdvance(QLatin1Char('x')) * 8);
+            }
+        }
+        layout_.reset(new QTextLayout(laid, f));
+        QTextOption option = layout_->textOption();
+        if (tab_stops > 0) option.setTabStopDistance(tab_stops);
+        option.setTextDirection(Qt::LeftToRight);
+        option.setAlignment(Qt::AlignLeft);
+        layout_->setTextOption(option);
+        layout_->setCacheEnabled(true);
+        leading_ = fm.leading();
+        layout_->beginLayout();
+        return *layout_;
+    }
+
+    void forget() const {
+        layout_.reset();
+        known_.clear();
+    }
+
+    struct Known {
+        int width;
+        int flags;
+        QRect rect;
     };
 
-    // Plain text without line breaks of its own: one line at any width that
-    // is wide enough.
-    bool is_plain_line() const {
-        const QString shown = text();
-        if (textFormat() == Qt::RichText ||
-            (textFormat() == Qt::AutoText && Qt::mightBeRichText(shown)))
-            return false;
-        return !shown.contains(QLatin1Char('\n')) && !shown.contains(QChar::LineSeparator) &&
-               !shown.contains(QChar::ParagraphSeparator);
-    }
-
-    // The height at an unbounded width. QLabel's minimum height is that very
-    // layout, unless its preferred height is less, which more lines never
-    // are; so a text label hands it over without laying the text out again.
-    int one_line_height() const {
-        if (one_line_ < 0) {
-            const bool text_only =
-                testAttribute(Qt::WA_WState_Polished) && !pixmap() && !picture() && !movie();
-            one_line_ =
-                text_only ? minimumSizeHint().height() : QLabel::heightForWidth(QWIDGETSIZE_MAX);
-        }
-        return one_line_;
-    }
-
-    Inputs inputs() const {
-        return {text(),   font(),         contentsMargins(), alignment(), margin(),
-                indent(), minimumWidth(), minimumHeight(),   wordWrap()};
-    }
-
-    mutable Inputs inputs_;
-    mutable QVector<QPair<int, int>> heights_;
-    mutable int one_line_ = -1;
+    mutable std::unique_ptr<QTextLayout> layout_;
+    mutable QString text_;
+    mutable QFont font_;
+    mutable bool expand_tabs_ = false;
+    mutable qreal leading_ = 0;
+    mutable QVector<Known> known_;
 };
 
 QLabel* styled_label(const QString& text, const char* name, const QString& style, QWidget* parent) {

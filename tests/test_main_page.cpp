@@ -237,6 +237,8 @@ private slots:
     void card_content_data();
     void card_content();
     void wrapped_heights_follow_changes();
+    void wrapped_labels_measure_as_qlabel_data();
+    void wrapped_labels_measure_as_qlabel();
     void card_look_data();
     void card_look();
     void card_parts_dressed_data();
@@ -481,6 +483,131 @@ void TestMainPage::wrapped_heights_follow_changes() {
     cached->setIndent(25);
     plain->setIndent(25);
     same("new indent");
+}
+
+void TestMainPage::wrapped_labels_measure_as_qlabel_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the page's own texts") << QString();
+    QTest::newRow("long words") << QStringLiteral(
+        "Сверхдлинноеслововкотороммногобукв и Автотранспортнаяэкспедиция тоже");
+    QTest::newRow("emoji and variation selectors") << QStringLiteral(
+        "🚛 Вельтран 🛣️ ⛽ 🎲🎯📊 ✅✅✅ ↔ ❌ конец 👍🏽 "
+        "флаг "
+        "🇷🇺");
+    QTest::newRow("word wider than any width")
+        << QStringLiteral("а ") + QStringLiteral("Ж").repeated(200) + QStringLiteral(" б");
+    QTest::newRow("trailing and repeated spaces")
+        << QStringLiteral("  Начало   с пробелами     и в конце      ");
+    QTest::newRow("tab") << QStringLiteral("Колонка\tвторая\t\tтретья с длинным хвостом");
+    QTest::newRow("line breaks") << QStringLiteral(
+        "Первая строка\nвторая\n\nпосле пустой\r\nи последняя\n");
+}
+
+// Each word-wrapped label of the page beside a plain QLabel with the same
+// text, parent, name and sheet: every height for every width, and both hints.
+void TestMainPage::wrapped_labels_measure_as_qlabel() {
+    QFETCH(QString, text);
+    QObject owner;
+    QList<QObject*> modules;
+    for (const QStringList* half :
+         {&tronvel::main_page::calculators_order(), &tronvel::main_page::games_order()}) {
+        for (const QString& name : *half) modules << new FakeModule(name, nullptr, &owner);
+    }
+    auto* described = new FakeModule(QStringLiteral("🧩 Тягач"), nullptr, &owner);
+    described->setProperty("description",
+                           QStringLiteral("Расчёт нагрузки на оси тягача и полуприцепа "
+                                          "с учётом топлива, груза и сезона"));
+    modules << described;
+    QWidget container;
+    tronvel::main_page::build_main_page(&container, QStringLiteral("0.3.0"), nullptr, modules, {});
+
+    QList<QPair<QLabel*, QLabel*>> pairs;
+    QSet<QString> seen;
+    for (QLabel* label : container.findChildren<QLabel*>()) {
+        if (!label->wordWrap()) continue;
+        // Cards repeat some lines; one of each look is enough.
+        QString look = label->objectName() + label->text();
+        for (QWidget* w = label; w; w = w->parentWidget()) look += w->styleSheet();
+        if (text.isEmpty() && seen.contains(look)) continue;
+        seen.insert(look);
+        auto* plain = new QLabel(label->text(), label->parentWidget());
+        plain->setObjectName(label->objectName());
+        plain->setWordWrap(true);
+        plain->setStyleSheet(label->styleSheet());
+        pairs << qMakePair(label, plain);
+    }
+    // The information text, the description, eight and more feature lines.
+    QVERIFY(pairs.size() > 40);
+    if (!text.isEmpty()) {
+        // One feature line, one description and the information text.
+        QList<QPair<QLabel*, QLabel*>> chosen;
+        for (const char* name : {"card_feature", "card_description", "info_text"}) {
+            for (const auto& pair : pairs) {
+                if (pair.first->objectName() == QLatin1String(name)) {
+                    chosen << pair;
+                    break;
+                }
+            }
+        }
+        QCOMPARE(chosen.size(), 3);
+        pairs = chosen;
+    }
+
+    struct Setting {
+        const char* name;
+        std::function<void(QLabel*)> apply;
+    };
+    const QList<Setting> settings = {
+        {"as built", [](QLabel*) {}},
+        {"margin and indent",
+         [](QLabel* l) {
+             l->setMargin(3);
+             l->setIndent(7);
+         }},
+        {"right, bottom, contents margins",
+         [](QLabel* l) {
+             l->setIndent(-1);
+             l->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+             l->setContentsMargins(5, 1, 9, 2);
+         }},
+        {"centred, minimum width, not wrapped",
+         [](QLabel* l) {
+             l->setAlignment(Qt::AlignCenter);
+             l->setMinimumWidth(120);
+             l->setWordWrap(false);
+         }},
+    };
+    // The page's texts as the page shows them; the hard ones also in the
+    // label's other arrangements.
+    for (const Setting& setting : text.isEmpty() ? settings.mid(0, 1) : settings) {
+        if (!text.isEmpty() && qstrcmp(setting.name, "as built") == 0) {
+            for (const auto& pair : pairs) {
+                pair.first->setText(text);
+                pair.second->setText(text);
+            }
+        }
+        for (const auto& pair : pairs) {
+            setting.apply(pair.first);
+            setting.apply(pair.second);
+            pair.first->ensurePolished();
+            pair.second->ensurePolished();
+            const auto where = [&](const char* what, int width) {
+                return QStringLiteral("%1, %2 at %3, %4: \"%5\"")
+                    .arg(QLatin1String(setting.name), QLatin1String(what))
+                    .arg(width)
+                    .arg(pair.first->objectName(), pair.first->text())
+                    .toUtf8();
+            };
+            QVERIFY2(pair.first->sizeHint() == pair.second->sizeHint(),
+                     where("size hint", -1).constData());
+            QVERIFY2(pair.first->minimumSizeHint() == pair.second->minimumSizeHint(),
+                     where("minimum size hint", -1).constData());
+            for (int w = 0; w <= 1200; ++w) {
+                QVERIFY2(pair.first->heightForWidth(w) == pair.second->heightForWidth(w),
+                         where("height", w).constData());
+            }
+        }
+    }
 }
 
 void TestMainPage::card_content() {
