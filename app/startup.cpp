@@ -11,6 +11,10 @@
 #include "base/settings.h"
 #include "base/user_folders.h"
 
+#ifdef TRONVEL_XLSXWRITER_FILE
+#include <tronvel/spreadsheet_writer.h>
+#endif
+
 namespace tronvel {
 
 void start_logging() {
@@ -46,8 +50,15 @@ bool load_qt_translations(QApplication& app) {
     return false;
 }
 
+// The writer is not loaded here (that waits for the first export): its
+// library file must be where the system loads it from and define every
+// function the export uses, the cell styling among them.
 void fix_excel_availability() {
-    fix_excel_availability(spreadsheet_writer_built_in());
+#ifdef TRONVEL_XLSXWRITER_FILE
+    fix_excel_availability(spreadsheet_writer_built_in() && xlsx::probe());
+#else
+    fix_excel_availability(false);
+#endif
 }
 
 void fix_excel_availability(bool writer_available) {

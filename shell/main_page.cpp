@@ -124,8 +124,16 @@ private:
                !shown.contains(QChar::ParagraphSeparator);
     }
 
+    // The height at an unbounded width. QLabel's minimum height is that very
+    // layout, unless its preferred height is less, which more lines never
+    // are; so a text label hands it over without laying the text out again.
     int one_line_height() const {
-        if (one_line_ < 0) one_line_ = QLabel::heightForWidth(QWIDGETSIZE_MAX);
+        if (one_line_ < 0) {
+            const bool text_only =
+                testAttribute(Qt::WA_WState_Polished) && !pixmap() && !picture() && !movie();
+            one_line_ =
+                text_only ? minimumSizeHint().height() : QLabel::heightForWidth(QWIDGETSIZE_MAX);
+        }
         return one_line_;
     }
 

@@ -27,7 +27,7 @@
 
 #if TRONVEL_HAVE_XLSXWRITER
 #include <tronvel/c_numeric_locale.h>
-#include <xlsxwriter.h>
+#include <tronvel/spreadsheet_writer.h>
 #endif
 
 #include <tronvel/safe_file.h>
@@ -309,10 +309,6 @@ Sheet make_sheet(const QString& name, lxw_color_t colour, const RecordList& reco
     return sheet;
 }
 
-QString writer_message(lxw_error error) {
-    return QString::fromUtf8(lxw_strerror(error));
-}
-
 QByteArray native_path(const QString& path) {
 #ifdef Q_OS_WIN
     return path.toUtf8();  // the writer opens UTF-8 paths as wide ones
@@ -325,37 +321,39 @@ class Workbook {
 public:
     // Written to `path`, its parts kept in `scratch` meanwhile, named as
     // `target` in messages.
-    Workbook(const QString& path, const QString& scratch, const QString& target)
-        : path_(path), target_(target), scratch_(native_path(scratch)) {
+    Workbook(const tronvel::xlsx::Functions& writer, const QString& path, const QString& scratch,
+             const QString& target)
+        : x_(writer), path_(path), target_(target), scratch_(native_path(scratch)) {
         lxw_workbook_options options{};
         options.tmpdir = scratch_.data();
-        book_ = workbook_new_opt(native_path(path).constData(), &options);
+        book_ = x_.workbook_new_opt(native_path(path).constData(), &options);
         if (!book_) fail(QStringLiteral("Не удалось создать книгу"));
     }
     ~Workbook() {
-        if (book_) lxw_workbook_free(book_);
+        if (book_) x_.lxw_workbook_free(book_);
     }
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
 
     void add(const Sheet& sheet) {
-        lxw_worksheet* ws = workbook_add_worksheet(book_, sheet.name.toUtf8().constData());
+        lxw_worksheet* ws = x_.workbook_add_worksheet(book_, sheet.name.toUtf8().constData());
         if (!ws) fail(QStringLiteral("Не удалось добавить лист «%1»").arg(sheet.name));
-        lxw_format* header = workbook_add_format(book_);
+        lxw_format* header = x_.workbook_add_format(book_);
         // Bold and colour only: face and size stay the workbook's defaults.
-        format_set_bold(header);
-        format_set_font_color(header, 0xFFFFFF);
-        format_set_pattern(header, LXW_PATTERN_SOLID);
-        format_set_fg_color(header, sheet.header_colour);
-        format_set_bg_color(header, sheet.header_colour);
-        format_set_align(header, LXW_ALIGN_CENTER);
+        x_.format_set_bold(header);
+        x_.format_set_font_color(header, 0xFFFFFF);
+        x_.format_set_pattern(header, LXW_PATTERN_SOLID);
+        x_.format_set_fg_color(header, sheet.header_colour);
+        x_.format_set_bg_color(header, sheet.header_colour);
+        x_.format_set_align(header, LXW_ALIGN_CENTER);
 
         for (int column = 0; column < COLUMNS; ++column) {
-            check(worksheet_write_string(ws, 0, column, HEADERS[column], header), sheet, 1, column);
+            check(x_.worksheet_write_string(ws, 0, column, HEADERS[column], header), sheet, 1,
+                  column);
             // The writer adds the cell padding (5 px at 7 px a character) to
             // the width it is given; take it off so that the file holds the
             // width itself.
-            check(worksheet_set_column(ws, column, column, WIDTHS[column] - 5.0 / 7.0, nullptr),
+            check(x_.worksheet_set_column(ws, column, column, WIDTHS[column] - 5.0 / 7.0, nullptr),
                   sheet, 1, column);
         }
         const std::size_t rows = sheet.cells.size() / COLUMNS;
@@ -368,13 +366,13 @@ public:
                     case Cell::Kind::None:
                         break;
                     case Cell::Kind::Text:
-                        error = worksheet_write_string(ws, row, column, cell.text, nullptr);
+                        error = x_.worksheet_write_string(ws, row, column, cell.text, nullptr);
                         break;
                     case Cell::Kind::Number:
-                        error = worksheet_write_number(ws, row, column, cell.number, nullptr);
+                        error = x_.worksheet_write_number(ws, row, column, cell.number, nullptr);
                         break;
                     case Cell::Kind::Boolean:
-                        error = worksheet_write_boolean(ws, row, column, cell.flag, nullptr);
+                        error = x_.worksheet_write_boolean(ws, row, column, cell.flag, nullptr);
                         break;
                 }
                 check(error, sheet, r + 2, column);
@@ -385,7 +383,7 @@ public:
     // Writes the file and ends the workbook; a failure leaves no file behind.
     void close() {
         errno = 0;
-        const lxw_error error = workbook_close(book_);
+        const lxw_error error = x_.workbook_close(book_);
         const int system_error = errno;
         book_ = nullptr;
         if (error != LXW_NO_ERROR) {
@@ -402,12 +400,16 @@ public:
     }
 
 private:
+    QString writer_message(lxw_error error) const {
+        return QString::fromUtf8(x_.lxw_strerror(error));
+    }
     void check(lxw_error error, const Sheet& sheet, std::size_t row, int column) {
         if (error != LXW_NO_ERROR)
             fail(sheet_place(sheet.name, row, column) + QStringLiteral(": ") +
                  writer_message(error));
     }
 
+    const tronvel::xlsx::Functions& x_;
     QString path_;
     QString target_;
     QByteArray scratch_;
@@ -524,7 +526,8 @@ std::vector<tronvel::ExpectedSheet> expected_sheets(const std::vector<const Shee
 // temporary file in the scratch folder, reads it back, and only then
 // renames it into the place of `target`, so that the path holds either what
 // it held before or the whole new file.
-void write_workbook(const ScratchFolder& scratch, const QString& target, const QString& shown,
+void write_workbook(const tronvel::xlsx::Functions& writer, const ScratchFolder& scratch,
+                    const QString& target, const QString& shown,
                     const std::vector<const Sheet*>& sheets) {
     const tronvel::SafeFile file(target);
     tronvel::SafeFile::Options options;
@@ -533,7 +536,7 @@ void write_workbook(const ScratchFolder& scratch, const QString& target, const Q
     const bool written = file.write_by(
         [&](const QString& temp, QString* reason) {
             try {
-                Workbook book(temp, scratch.path(), shown);
+                Workbook book(writer, temp, scratch.path(), shown);
                 for (const Sheet* sheet : sheets) book.add(*sheet);
                 book.close();
                 return true;
@@ -578,6 +581,13 @@ void check_target(const QString& target, const QString& shown) {
 void HistoryManager::export_to_excel(const QString& filename) {
     if (!tronvel::EXCEL_AVAILABLE) fail(missing_library_message());
     if (filename.isEmpty()) fail(QStringLiteral("Не указан файл"));
+    // The library was found at start-up and is loaded now; one that has gone
+    // or lost a function since fails here, before any file is touched.
+    QString why;
+    const tronvel::xlsx::Functions* writer = tronvel::xlsx::load(&why);
+    if (!writer)
+        fail(QStringLiteral("Не удалось загрузить ") + tronvel::settings::spreadsheet_library() +
+             QStringLiteral(": ") + why);
     // The writer prints numbers with the C library, which follows the
     // process locale: "3,5" would make the workbook unreadable.
     const tronvel::CNumericLocale c_numbers;
@@ -589,11 +599,11 @@ void HistoryManager::export_to_excel(const QString& filename) {
         make_sheet(QStringLiteral("История расчётов"), 0x1976D2, history,
                    [&](const Json& record) { return favourite_ids.contains(record); });
     const ScratchFolder scratch(QFileInfo(target).absolutePath());
-    write_workbook(scratch, target, filename, {&history_sheet});
+    write_workbook(*writer, scratch, target, filename, {&history_sheet});
 
     const Sheet favourites_sheet = make_sheet(QStringLiteral("Избранное"), 0xFFA000, favorites,
                                               [](const Json&) { return true; });
-    write_workbook(scratch, target, filename, {&history_sheet, &favourites_sheet});
+    write_workbook(*writer, scratch, target, filename, {&history_sheet, &favourites_sheet});
 }
 
 #endif

@@ -22,6 +22,10 @@
 #include "support/test_support.h"
 #include "support/tmpfs_mount.h"
 
+#ifdef TRONVEL_XLSXWRITER_FILE
+#include <tronvel/spreadsheet_writer.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>  // mkfifo
 #include <unistd.h>    // geteuid
@@ -705,6 +709,57 @@ private slots:
         QCOMPARE(texts_of_column(book["data"].toArray()[0].toObject(), 5), QStringList{"9"});
         QCOMPARE(entries(out.path()), QStringList{QStringLiteral("book.xlsx")});
     }
+
+#ifdef TRONVEL_XLSXWRITER_FILE
+    // The writer was there at start (the flag is true) but cannot be loaded
+    // at the export: the export fails with the reason, and the workbook
+    // already at the path stays as it was.
+    void writer_fails_to_load_data() {
+        QTest::addColumn<bool>("removed");  // else: a library lacking a function
+        QTest::addColumn<QString>("why");
+        QTest::newRow("lacking a styling function")
+            << false << QStringLiteral("нет функции format_set_align");
+        QTest::newRow("removed since start") << true << QString();
+    }
+    void writer_fails_to_load() {
+        QFETCH(bool, removed);
+        QFETCH(QString, why);
+        test_support::TempHome home;
+        HistoryManager store;
+        store.history = records(R"([{"id":"1"}])");
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("book.xlsx"));
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        QTemporaryDir lib;
+        if (removed) {
+            const QString copy = lib.filePath(QStringLiteral(TRONVEL_XLSXWRITER_FILE));
+            QVERIFY(QFile::copy(tronvel::xlsx::library_file(), copy));
+            tronvel::xlsx::use_library(copy);
+            QVERIFY(tronvel::xlsx::probe());
+            QVERIFY(QFile::remove(copy));
+        } else {
+            tronvel::xlsx::use_library(QStringLiteral(TRONVEL_PARTIAL_WRITER));
+        }
+        QString message;
+        try {
+            store.export_to_excel(path);
+        } catch (const std::runtime_error& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        tronvel::xlsx::use_library(QString());
+        QVERIFY2(message.startsWith(QStringLiteral("Не удалось загрузить libxlsxwriter: ")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(why), qPrintable(message));
+        QCOMPARE(entries(out.path()), QStringList{QStringLiteral("book.xlsx")});
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+    }
+#endif
 
     void writer_missing() {
         test_support::TempHome home;

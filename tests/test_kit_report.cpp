@@ -21,6 +21,10 @@
 
 #include "support/host_program.h"
 
+#ifdef TRONVEL_XLSXWRITER_FILE
+#include <tronvel/spreadsheet_writer.h>
+#endif
+
 using tronvel::kit::Report;
 
 namespace {
@@ -92,6 +96,10 @@ private slots:
     void replaces_an_existing_file_in_one_step();
     void failure_leaves_nothing_behind();
     void refuses_without_writer();
+#ifdef TRONVEL_XLSXWRITER_FILE
+    void writer_fails_to_load_data();
+    void writer_fails_to_load();
+#endif
     void odd_targets_data();
     void odd_targets();
     void system_temp_folder_full();
@@ -383,6 +391,45 @@ void TestKitReport::refuses_without_writer() {
     QVERIFY(error.startsWith(QStringLiteral("Установите libxlsxwriter")));
     QVERIFY(entries(dir.path()).isEmpty());
 }
+
+#ifdef TRONVEL_XLSXWRITER_FILE
+// A library lacking a function is refused as a missing one (a window made
+// now disables its export); one that was there when the window was made and
+// is gone at the export fails the report with the reason. Neither leaves a
+// file.
+void TestKitReport::writer_fails_to_load_data() {
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("lacking a styling function")
+        << false << tronvel::kit::report_writer_missing_text();
+    QTest::newRow("removed since the window was made")
+        << true << QStringLiteral("Не удалось загрузить libxlsxwriter: ");
+}
+
+void TestKitReport::writer_fails_to_load() {
+    QFETCH(bool, removed);
+    QFETCH(QString, error);
+    QTemporaryDir lib;
+    if (removed) {
+        const QString copy = lib.filePath(QStringLiteral(TRONVEL_XLSXWRITER_FILE));
+        QVERIFY(QFile::copy(tronvel::xlsx::library_file(), copy));
+        tronvel::xlsx::use_library(copy);
+        QVERIFY(tronvel::kit::report_writer_available());
+        QVERIFY(QFile::remove(copy));
+    } else {
+        tronvel::xlsx::use_library(QStringLiteral(TRONVEL_PARTIAL_WRITER));
+        QVERIFY(!tronvel::kit::report_writer_available());
+    }
+    QTemporaryDir dir;
+    QString why;
+    const bool written =
+        tronvel::kit::write_report(sample(), dir.filePath(QStringLiteral("r.xlsx")), &why);
+    tronvel::xlsx::use_library(QString());
+    QVERIFY(!written);
+    QVERIFY2(why.startsWith(error), qPrintable(why));
+    QVERIFY(entries(dir.path()).isEmpty());
+}
+#endif
 
 QTEST_MAIN(TestKitReport)
 #include "test_kit_report.moc"

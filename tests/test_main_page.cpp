@@ -27,6 +27,7 @@
 #include "shell/main_page.h"
 #include "shell/main_window.h"
 #include "support/test_support.h"
+#include "widgets/button_style.h"
 
 using tronvel::Json;
 using tronvel::Record;
@@ -238,6 +239,8 @@ private slots:
     void wrapped_heights_follow_changes();
     void card_look_data();
     void card_look();
+    void card_parts_dressed_data();
+    void card_parts_dressed();
     void card_button_launches_its_module();
     void group_without_modules();
 
@@ -447,6 +450,8 @@ void TestMainPage::wrapped_heights_follow_changes() {
     QLabel* cached = child_label(card.get(), "card_description");
     QVERIFY(cached);
     auto* plain = new QLabel(cached->text(), cached->parentWidget());
+    // Dressed by the card's rule for the description, as the cached one is.
+    plain->setObjectName(cached->objectName());
     plain->setWordWrap(true);
     plain->setStyleSheet(cached->styleSheet());
     plain->ensurePolished();
@@ -555,6 +560,67 @@ void TestMainPage::card_look() {
     const QImage face = button->grab().toImage();
     // Inside the rounded face, below the 5px top margin, clear of the text.
     QCOMPARE(face.pixelColor(4, 5 + (face.height() - 5) / 2), amber ? AMBER : BLUE);
+}
+
+void TestMainPage::card_parts_dressed_data() {
+    QTest::addColumn<QString>("display_name");
+    QTest::addColumn<bool>("amber");
+    QTest::newRow("game") << QStringLiteral("🎲 Картуна") << true;
+    QTest::newRow("calculator") << QStringLiteral("🚛 Вельтран") << false;
+}
+
+// The card dresses its labels and its button from its own sheet; each must
+// come out as a widget in the same place that carries the design's
+// declarations as a sheet of its own: same font, colour, box and pixels.
+void TestMainPage::card_parts_dressed() {
+    QFETCH(QString, display_name);
+    QFETCH(bool, amber);
+    FakeModule module(display_name, nullptr);
+    module.setProperty("description", QStringLiteral("Описание модуля 🚛 для проверки"));
+    std::unique_ptr<QFrame> card(tronvel::main_page::build_module_card(&module, {}));
+    card->resize(320, card->heightForWidth(320));
+    card->layout()->activate();
+
+    const QString title_colour = amber ? QStringLiteral("#FFA000") : QStringLiteral("#1976D2");
+    const QList<QPair<const char*, QString>> parts{
+        {"card_icon", QStringLiteral("font-size: 24px;")},
+        {"card_title",
+         QStringLiteral("font-size: 16px; font-weight: bold; color: %1;").arg(title_colour)},
+        {"card_description", QStringLiteral("color: #666; font-size: 11pt; margin: 5px 0;")},
+        {"card_feature", QStringLiteral("color: #333; font-size: 10pt; padding: 2px 0;")}};
+    const auto same_look = [](QWidget* shown, QWidget* own, const char* what) {
+        own->ensurePolished();
+        QVERIFY2(shown->font() == own->font(), what);
+        QVERIFY2(shown->palette().color(QPalette::WindowText) ==
+                     own->palette().color(QPalette::WindowText),
+                 what);
+        QVERIFY2(shown->contentsMargins() == own->contentsMargins(), what);
+        QVERIFY2(shown->sizeHint() == own->sizeHint(), what);
+        // At the size the card's layout gave the part.
+        own->resize(shown->size());
+        QVERIFY2(shown->hasHeightForWidth() == own->hasHeightForWidth(), what);
+        if (shown->hasHeightForWidth())
+            QVERIFY2(shown->heightForWidth(150) == own->heightForWidth(150), what);
+        QVERIFY2(shown->grab().toImage() == own->grab().toImage(), what);
+    };
+    for (const auto& part : parts) {
+        QLabel* shown = child_label(card.get(), part.first);
+        QVERIFY2(shown, part.first);
+        auto* own = new QLabel(shown->text(), shown->parentWidget());
+        own->setWordWrap(shown->wordWrap());
+        own->setStyleSheet(part.second);
+        same_look(shown, own, part.first);
+    }
+
+    auto* shown = card->findChild<QPushButton*>(QStringLiteral("card_launch"));
+    QVERIFY(shown);
+    auto* own = new QPushButton(shown->text(), card.get());
+    own->setMinimumHeight(35);
+    own->setStyleSheet(tronvel::style::filled_button(
+        QStringLiteral("QPushButton"), amber ? "#FFA000" : "#1976D2", amber ? "#FF8F00" : "#1565C0",
+        QStringLiteral("border-radius: 5px; font-size: 11pt; font-weight: bold; padding: 8px;"
+                       " margin-top: 5px;")));
+    same_look(shown, own, "card_launch");
 }
 
 void TestMainPage::card_button_by_keyboard_data() {

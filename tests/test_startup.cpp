@@ -3,8 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -19,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTranslator>
 #include <QtTest>
+#include <algorithm>
 
 #include "app/startup.h"
 #include "base/logging.h"
@@ -26,6 +25,10 @@
 #include "base/user_folders.h"
 #include "shell/main_window.h"
 #include "support/test_support.h"
+
+#ifdef TRONVEL_XLSXWRITER_FILE
+#include <tronvel/spreadsheet_writer.h>
+#endif
 
 namespace {
 
@@ -88,6 +91,8 @@ private slots:
     void log_line_layout();
     void start_up_lines_in_order_data();
     void start_up_lines_in_order();
+    void export_availability_from_the_library_data();
+    void export_availability_from_the_library();
     void ensure_directories_under_empty_home();
     void program_appends_its_log();
     void qt_messages_reach_the_log_data();
@@ -122,6 +127,38 @@ void TestStartup::log_line_layout() {
     QCOMPARE(tronvel::logging::format_line(when, "main", tronvel::logging::Level::Error,
                                            QStringLiteral("e")),
              QStringLiteral("2026-03-14 15:30:05,042 - main - ERROR - e"));
+}
+
+void TestStartup::export_availability_from_the_library_data() {
+    QTest::addColumn<QString>("library");  // "": searched as the system would
+    QTest::addColumn<bool>("available");
+    QTest::newRow("installed") << QString() << true;
+#ifdef TRONVEL_XLSXWRITER_FILE
+    QTest::newRow("lacking a styling function") << QStringLiteral(TRONVEL_PARTIAL_WRITER) << false;
+    QTest::newRow("not there") << QStringLiteral("нет/" TRONVEL_XLSXWRITER_FILE) << false;
+#endif
+}
+
+// The flag comes from the library's file, not from the build alone; a
+// writer that could not style its cells counts as missing.
+void TestStartup::export_availability_from_the_library() {
+#ifndef TRONVEL_XLSXWRITER_FILE
+    QSKIP("built without the spreadsheet writer");
+#else
+    QFETCH(QString, library);
+    QFETCH(bool, available);
+    test_support::TempHome home;
+    test_support::LogCapture log;
+    tronvel::xlsx::use_library(library);
+    tronvel::fix_excel_availability();
+    const bool got = tronvel::EXCEL_AVAILABLE;
+    tronvel::xlsx::use_library(QString());
+    tronvel::fix_excel_availability();
+    QCOMPARE(got, available);
+    const QString warning = QStringLiteral(
+        "main - WARNING - libxlsxwriter не установлен. Экспорт в Excel будет недоступен.");
+    QCOMPARE(log.messages().count(warning), available ? 0 : 1);
+#endif
 }
 
 void TestStartup::start_up_lines_in_order_data() {

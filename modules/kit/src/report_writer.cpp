@@ -14,13 +14,17 @@
 
 #if TRONVEL_KIT_HAVE_XLSXWRITER
 #include <tronvel/c_numeric_locale.h>
-#include <xlsxwriter.h>
+#include <tronvel/spreadsheet_writer.h>
 #endif
 
 namespace tronvel::kit {
 
 bool report_writer_available() {
-    return TRONVEL_KIT_HAVE_XLSXWRITER != 0;
+#if TRONVEL_KIT_HAVE_XLSXWRITER
+    return tronvel::xlsx::probe();
+#else
+    return false;
+#endif
 }
 
 QString report_writer_missing_text() {
@@ -157,13 +161,14 @@ class Writer {
 public:
     // The writer's temporary parts go into `scratch`, beside the target:
     // the system's temporary folder, full or not, plays no part.
-    Writer(const QString& path, const QString& scratch) : scratch_(native_path(scratch)) {
+    Writer(const tronvel::xlsx::Functions& writer, const QString& path, const QString& scratch)
+        : x_(writer), scratch_(native_path(scratch)) {
         lxw_workbook_options options{};
         options.tmpdir = scratch_.data();
-        book_ = workbook_new_opt(native_path(path).constData(), &options);
+        book_ = x_.workbook_new_opt(native_path(path).constData(), &options);
     }
     ~Writer() {
-        if (book_) lxw_workbook_free(book_);
+        if (book_) x_.lxw_workbook_free(book_);
     }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
@@ -173,7 +178,7 @@ public:
             *why = QStringLiteral("не удалось создать книгу");
             return false;
         }
-        ws_ = workbook_add_worksheet(book_, "Отчёт");
+        ws_ = x_.workbook_add_worksheet(book_, "Отчёт");
         if (!ws_) {
             *why = QStringLiteral("не удалось добавить лист");
             return false;
@@ -232,7 +237,7 @@ public:
             return false;
         }
         errno = 0;
-        const lxw_error closed = workbook_close(book_);
+        const lxw_error closed = x_.workbook_close(book_);
         const int system_error = errno;
         book_ = nullptr;
         if (closed != LXW_NO_ERROR) {
@@ -272,50 +277,50 @@ private:
                 width[c] =
                     std::max(width[c], row[c].is_number ? 16.0 : text_width(row[c].text, true));
         for (std::size_t c = 0; c < width.size(); ++c)
-            check(worksheet_set_column(ws_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                                       std::min(width[c], 80.0), nullptr));
+            check(x_.worksheet_set_column(ws_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                          std::min(width[c], 80.0), nullptr));
     }
 
     void check(lxw_error e) {
         if (e != LXW_NO_ERROR && error_ == LXW_NO_ERROR) error_ = e;
     }
     void text(lxw_row_t row, lxw_col_t col, const QString& value, lxw_format* format) {
-        check(worksheet_write_string(ws_, row, col, value.toUtf8().constData(), format));
+        check(x_.worksheet_write_string(ws_, row, col, value.toUtf8().constData(), format));
     }
     void cell(lxw_row_t row, lxw_col_t col, const ReportValue& value, lxw_format* number,
               lxw_format* plain) {
         if (value.is_number)
-            check(worksheet_write_number(ws_, row, col, value.number, number));
+            check(x_.worksheet_write_number(ws_, row, col, value.number, number));
         else
             text(row, col, value.text, plain);
     }
     lxw_format* filled(lxw_color_t colour) {
-        lxw_format* f = workbook_add_format(book_);
-        format_set_pattern(f, LXW_PATTERN_SOLID);
-        format_set_bg_color(f, colour);
-        format_set_fg_color(f, colour);
+        lxw_format* f = x_.workbook_add_format(book_);
+        x_.format_set_pattern(f, LXW_PATTERN_SOLID);
+        x_.format_set_bg_color(f, colour);
+        x_.format_set_fg_color(f, colour);
         return f;
     }
     void make_formats() {
-        title_ = workbook_add_format(book_);
-        format_set_bold(title_);
-        format_set_font_size(title_, 14);
-        format_set_font_color(title_, 0x1A2A3A);
-        muted_ = workbook_add_format(book_);
-        format_set_font_color(muted_, 0x666666);
-        section_ = workbook_add_format(book_);
-        format_set_bold(section_);
-        format_set_font_color(section_, BLUE);
+        title_ = x_.workbook_add_format(book_);
+        x_.format_set_bold(title_);
+        x_.format_set_font_size(title_, 14);
+        x_.format_set_font_color(title_, 0x1A2A3A);
+        muted_ = x_.workbook_add_format(book_);
+        x_.format_set_font_color(muted_, 0x666666);
+        section_ = x_.workbook_add_format(book_);
+        x_.format_set_bold(section_);
+        x_.format_set_font_color(section_, BLUE);
         header_ = filled(BLUE);
-        format_set_bold(header_);
-        format_set_font_color(header_, 0xFFFFFF);
-        format_set_align(header_, LXW_ALIGN_CENTER);
-        input_number_ = workbook_add_format(book_);
-        format_set_num_format(input_number_, "#,##0.######");
-        input_whole_ = workbook_add_format(book_);
-        format_set_num_format(input_whole_, "#,##0");
+        x_.format_set_bold(header_);
+        x_.format_set_font_color(header_, 0xFFFFFF);
+        x_.format_set_align(header_, LXW_ALIGN_CENTER);
+        input_number_ = x_.workbook_add_format(book_);
+        x_.format_set_num_format(input_number_, "#,##0.######");
+        input_whole_ = x_.workbook_add_format(book_);
+        x_.format_set_num_format(input_whole_, "#,##0");
         best_text_ = filled(BEST_FILL);
-        format_set_bold(best_text_);
+        x_.format_set_bold(best_text_);
         worst_text_ = filled(WORST_FILL);
     }
     // One format per number format and fill (0 none, 1 best, 2 worst).
@@ -325,13 +330,14 @@ private:
             if (key.first == code && key.second == fill) return f;
         lxw_format* f = fill == 1   ? filled(BEST_FILL)
                         : fill == 2 ? filled(WORST_FILL)
-                                    : workbook_add_format(book_);
-        if (fill == 1) format_set_bold(f);
-        format_set_num_format(f, code.constData());
+                                    : x_.workbook_add_format(book_);
+        if (fill == 1) x_.format_set_bold(f);
+        x_.format_set_num_format(f, code.constData());
         numbers_.push_back({{code, fill}, f});
         return f;
     }
 
+    const tronvel::xlsx::Functions& x_;
     QByteArray scratch_;
     lxw_workbook* book_ = nullptr;
     lxw_worksheet* ws_ = nullptr;
@@ -368,6 +374,14 @@ bool write_report([[maybe_unused]] const Report& report, const QString& path, QS
         why = QStringLiteral("Отчёт не сохранён: ") + why;
         return false;
     }
+    // Found when the window was made, loaded now: a library that has gone
+    // or lost a function since fails here, before any file is touched.
+    QString load_error;
+    const tronvel::xlsx::Functions* functions = tronvel::xlsx::load(&load_error);
+    if (!functions) {
+        why = QStringLiteral("Не удалось загрузить libxlsxwriter: ") + load_error;
+        return false;
+    }
     // Written beside the target under a short name, read back, then put in
     // its place; a link to a folder or a pipe is refused and left alone.
     const tronvel::SafeFile file(path);
@@ -376,7 +390,7 @@ bool write_report([[maybe_unused]] const Report& report, const QString& path, QS
             // The writer prints numbers through the C library: under a comma
             // locale 3.5 would reach the file as "3,5".
             const CNumericLocale c_numbers;
-            Writer writer(temp, QFileInfo(temp).absolutePath());
+            Writer writer(*functions, temp, QFileInfo(temp).absolutePath());
             return writer.write(report, reason);
         },
         check_workbook, nullptr);
