@@ -12,12 +12,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/user_folders.h"
 #include "store/history_manager.h"
@@ -178,18 +180,58 @@ void BM_LoadFavorites(benchmark::State& state) {
 
 // The floor: RapidJSON reading the same bytes with the documented flags and
 // building nothing.
-void BM_BareSax(benchmark::State& state) {
-    const std::string& text = World::get().texts[static_cast<int>(state.range(0))];
+bool bare_sax(const std::string& text) {
     constexpr unsigned flags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag |
                                rapidjson::kParseIterativeFlag |
                                rapidjson::kParseValidateEncodingFlag;
-    for (auto _ : state) {
-        rapidjson::BaseReaderHandler<> nothing;
-        rapidjson::MemoryStream stream(text.data(), text.size());
-        rapidjson::Reader reader;
-        if (!reader.Parse<flags>(stream, nothing)) state.SkipWithError("parse failed");
-    }
+    rapidjson::BaseReaderHandler<> nothing;
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    rapidjson::Reader reader;
+    return !reader.Parse<flags>(stream, nothing).IsError();
+}
+
+void BM_BareSax(benchmark::State& state) {
+    const std::string& text = World::get().texts[static_cast<int>(state.range(0))];
+    for (auto _ : state)
+        if (!bare_sax(text)) state.SkipWithError("parse failed");
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+// BM_Parse against BM_BareSax, the two timed in turns within each round:
+// on a shared machine the load changes between two benchmarks run seconds
+// apart, and that change would show as their ratio. Reports the parse's
+// time and, as "ratio", the median of the rounds' parse / bare pass.
+void BM_ParseToBareSax(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::string& text = World::get().texts[static_cast<int>(state.range(0))];
+    std::unique_ptr<char[]> buffer(new char[text.size() + json_io::PARSE_PADDING]);
+    std::vector<double> ratios;
+    double bare_total = 0;
+    for (auto _ : state) {
+        // Each pass as in its own benchmark: the bare pass after a pass
+        // over the same bytes, the parse right after its buffer is filled.
+        if (!bare_sax(text)) state.SkipWithError("bare pass failed");
+        const auto bare_start = Clock::now();
+        if (!bare_sax(text)) state.SkipWithError("bare pass failed");
+        const auto bare_end = Clock::now();
+        std::memcpy(buffer.get(), text.data(), text.size());
+        const auto parse_start = Clock::now();
+        auto result = std::make_unique<json_io::ParseResult>(
+            json_io::parse_in_place(buffer.get(), text.size()));
+        const auto parse_end = Clock::now();
+        benchmark::DoNotOptimize(result);
+        if (!result->value) state.SkipWithError("parse failed");
+        result.reset();
+        const std::chrono::duration<double> parse = parse_end - parse_start;
+        const std::chrono::duration<double> bare = bare_end - bare_start;
+        state.SetIterationTime(parse.count());
+        ratios.push_back(parse / bare);
+        bare_total += bare.count();
+    }
+    if (ratios.empty()) return;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+    state.counters["bare_ms"] = bare_total * 1e3 / static_cast<double>(ratios.size());
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -206,6 +248,7 @@ BENCHMARK(BM_ReadList)->Apply(sizes);
 BENCHMARK(BM_ParseAndFree)->Apply(sizes);
 BENCHMARK(BM_LoadFavorites)->Apply(sizes);
 BENCHMARK(BM_BareSax)->Apply(sizes);
+BENCHMARK(BM_ParseToBareSax)->Apply(sizes)->UseManualTime();
 
 int write_data(const char* dir) {
     QDir().mkpath(QString::fromUtf8(dir));

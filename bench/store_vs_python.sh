@@ -18,11 +18,14 @@ trap 'rm -rf "$work"' EXIT
 import json, sys, os
 work = sys.argv[1]
 cpp = {}
+paired = {}  # parse / bare pass, the two timed in turns
 for b in json.load(open(os.path.join(work, 'cpp.json')))['benchmarks']:
     if b.get('aggregate_name') != 'median':
         continue
     name, size = b['run_name'].split('/')[:2]
     cpp[(name, int(size))] = b['real_time'] / 1000.0  # ms → s
+    if 'ratio' in b:
+        paired[(name, int(size))] = b['ratio']
 py = json.load(open(os.path.join(work, 'python.json')))
 sizes = (1000, 10000, 100000)
 print('%-8s %10s %10s %10s %10s %10s %10s %10s' % ('records', 'MB', 'save', 'py dump', 'load', 'py load',
@@ -42,6 +45,10 @@ if all(('BM_ReadList', n) in cpp for n in sizes):
     for n in sizes:
         print('%6d records: the list reader in pieces %.1fms, %.2fx a bare SAX pass (goal <= 2)' % (
             n, cpp[('BM_ReadList', n)] * 1e3, cpp[('BM_ReadList', n)] / cpp[('BM_BareSax', n)]))
+if all(('BM_ParseToBareSax', n) in paired for n in sizes):
+    for n in sizes:
+        print('%6d records: parse and bare SAX pass timed in turns: %.2fx (goal <= 2)' % (
+            n, paired[('BM_ParseToBareSax', n)]))
 print()
 for name in ('BM_SaveFavorites', 'BM_LoadFavorites', 'BM_Parse'):
     per = ['%.2f us' % (cpp[(name, n)] / n * 1e6) for n in sizes]

@@ -342,6 +342,11 @@ inline QStringList search_folders() {
 #endif
     folders << QStringLiteral("/lib64") << QStringLiteral("/usr/lib64") << QStringLiteral("/lib")
             << QStringLiteral("/usr/lib");
+#ifdef TRONVEL_XLSXWRITER_DIR
+    // Where the build found it: a build against a library outside the
+    // system folders used to run with that folder on its search path.
+    folders << QString::fromUtf8(TRONVEL_XLSXWRITER_DIR);
+#endif
     return folders;
 }
 
