@@ -147,3 +147,19 @@ function(tronvel_runtime_library_name out linked)
   endif()
   set(${out} "${soname}" PARENT_SCOPE)
 endfunction()
+
+# What tronvel/spreadsheet_writer.h needs to find the writer's library,
+# given the library that was found (`linked`): its file name, and where to
+# look beside the system's folders. The file name goes to `out` too.
+function(tronvel_spreadsheet_writer_definitions target scope linked out)
+  tronvel_runtime_library_name(file "${linked}")
+  target_compile_definitions(${target} ${scope} TRONVEL_XLSXWRITER_FILE="${file}")
+  if(CMAKE_LIBRARY_ARCHITECTURE)
+    target_compile_definitions(${target} ${scope} TRONVEL_MULTIARCH="${CMAKE_LIBRARY_ARCHITECTURE}")
+  endif()
+  if(NOT WIN32)
+    get_filename_component(dir "${linked}" DIRECTORY)
+    target_compile_definitions(${target} ${scope} TRONVEL_XLSXWRITER_DIR="${dir}")
+  endif()
+  set(${out} "${file}" PARENT_SCOPE)
+endfunction()

@@ -729,11 +729,7 @@ private slots:
         store.history = records(R"([{"id":"1"}])");
         QTemporaryDir out;
         const QString path = out.filePath(QStringLiteral("book.xlsx"));
-        {
-            QFile old(path);
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write("old");
-        }
+        write_bytes(path, "old");
         QTemporaryDir lib;
         if (removed) {
             const QString copy = lib.filePath(QStringLiteral(TRONVEL_XLSXWRITER_FILE));
