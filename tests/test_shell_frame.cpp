@@ -66,6 +66,28 @@ QByteArray process_name(qint64 pid) {
 #endif
 }
 
+// Whether the process's own module list can be read yet: QLockFile names a
+// process through it, and counts one it cannot name yet (just started, its
+// loader not done) as still running.
+bool process_started_up(qint64 pid) {
+#ifdef Q_OS_WIN
+    using ModuleFileName = DWORD(WINAPI*)(HANDLE, HMODULE, LPWSTR, DWORD);
+    const auto module_file_name = reinterpret_cast<ModuleFileName>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"kernel32"), "K32GetModuleFileNameExW")));
+    if (!module_file_name) return true;
+    DWORD length = 0;
+    if (HANDLE h = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, DWORD(pid))) {
+        wchar_t buffer[MAX_PATH];
+        length = module_file_name(h, nullptr, buffer, MAX_PATH);
+        CloseHandle(h);
+    }
+    return length > 0;
+#else
+    Q_UNUSED(pid);
+    return true;
+#endif
+}
+
 QByteArray machine_name() {
 #ifdef Q_OS_WIN
     return qgetenv("COMPUTERNAME");
@@ -534,6 +556,7 @@ void TestShellFrame::second_instance() {
     start_waiting_process(other);
     QVERIFY(other.waitForStarted());
     const qint64 pid = other.processId();
+    QTRY_VERIFY(process_started_up(pid));
     const QByteArray name = process_name(pid);
     QVERIFY(!name.isEmpty());
     if (owner == "gone") {
