@@ -7,7 +7,9 @@
 //   frame  the first wait after the main window's first paint;
 //   idle   the first wait after that paint from which the loop stays quiet
 //          for kQuiet: what a user waits for;
-// and how many times the whole main window was painted until then.
+// and how many paint events the main window itself took until then, of
+// any region (under X11 the focused tool button is painted again when the
+// window becomes active).
 // Timers of half a second and more (the status-bar clock, delayed boxes) are
 // not start-up work and do not break the quiet.
 #include <QAbstractEventDispatcher>
@@ -52,9 +54,7 @@ protected:
                 paint_ = now_ns();
                 check_.start();
             }
-            if (qobject_cast<QMainWindow*>(watched) &&
-                static_cast<QPaintEvent*>(event)->region().contains(widget->rect()))
-                ++whole_paints_;
+            if (qobject_cast<QMainWindow*>(watched)) ++window_paints_;
         }
         return false;
     }
@@ -82,7 +82,7 @@ private:
         if (file.open(QIODevice::WriteOnly))
             file.write(QByteArray::number(loop_) + ' ' + QByteArray::number(paint_) + ' ' +
                        QByteArray::number(frame_) + ' ' + QByteArray::number(idle_) + ' ' +
-                       QByteArray::number(whole_paints_));
+                       QByteArray::number(window_paints_));
         QCoreApplication::quit();
     }
 
@@ -93,7 +93,7 @@ private:
     qint64 paint_ = 0;
     qint64 frame_ = 0;
     qint64 idle_ = 0;
-    int whole_paints_ = 0;
+    int window_paints_ = 0;
 };
 
 }  // namespace

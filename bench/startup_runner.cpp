@@ -51,11 +51,11 @@ qint64 now_ns() {
 }
 
 struct Run {
-    double loop_ms = 0;    // spawn to the loop's first wait
-    double frame_ms = 0;   // spawn to the first wait after the first paint
-    double idle_ms = 0;    // spawn to the first quiet wait
-    double rss_mib = 0;    // peak resident set
-    int whole_paints = 0;  // paints of the whole main window, to the quiet wait
+    double loop_ms = 0;     // spawn to the loop's first wait
+    double frame_ms = 0;    // spawn to the first wait after the first paint
+    double idle_ms = 0;     // spawn to the first quiet wait
+    double rss_mib = 0;     // peak resident set
+    int window_paints = 0;  // paint events of the main window, to the quiet wait
     // Each step's name and its end, ms from the spawn, in the order reached.
     std::vector<std::pair<std::string, double>> steps;
     bool ok = false;
@@ -131,7 +131,7 @@ Run run_once(const QString& program, const QStringList& args, const QStringList&
     run.frame_ms = (frame - start) / 1e6;
     run.idle_ms = (idle - start) / 1e6;
     run.rss_mib = usage.ru_maxrss / 1024.0;
-    run.whole_paints = stamps[4].toInt();
+    run.window_paints = stamps[4].toInt();
     run.ok = true;
     return run;
 }
@@ -284,7 +284,7 @@ int main(int argc, char* argv[]) {
             s.frame.push_back(run.frame_ms);
             s.idle.push_back(run.idle_ms);
             s.rss.push_back(run.rss_mib);
-            s.paints.push_back(run.whole_paints);
+            s.paints.push_back(run.window_paints);
             double before = 0;
             for (const auto& [name, end] : run.steps) {
                 if (!s.step_end.count(name)) s.step_names.push_back(name);
@@ -297,7 +297,7 @@ int main(int argc, char* argv[]) {
 
     std::printf("platform %s, %d rounds, medians\n", qPrintable(platform), rounds);
     std::printf("%-48s %10s %10s %10s %12s %13s\n", "", "loop ms", "frame ms", "idle ms",
-                "max RSS MiB", "whole paints");
+                "max RSS MiB", "window paints");
     for (const Series& s : series)
         std::printf("%-48s %10.1f %10.1f %10.1f %12.1f %13.0f\n", s.label, median(s.loop),
                     median(s.frame), median(s.idle), median(s.rss), median(s.paints));
