@@ -362,7 +362,9 @@ QObject* ModuleManager::load_single_module(const QString& module_file) {
         }
     }
     log_info(QStringLiteral("Загрузка модуля: ") + path);
-    const PluginLoadResult result = load_module_plugin(module_file, main_window);
+    // By its absolute path: QPluginLoader looks a relative one up in the
+    // library paths, not where the scan found it.
+    const PluginLoadResult result = load_module_plugin(file, main_window);
     // The program lived through it: no marker of this plug-in stays, also
     // not one an earlier start left in another folder.
     for (const QString& folder : folders) QFile::remove(marker_file(module_file, folder));

@@ -132,6 +132,7 @@ private slots:
     void user_folders_data();
     void user_folders();
     void folders_in_order_first_name_wins();
+    void relative_folder_loads_what_it_found();
     void program_finds_user_and_environment_folders();
 };
 
@@ -970,6 +971,27 @@ void TestModuleManager::user_folders() {
     QStringList expected;
     for (const QString& folder : extra) expected << expand(folder);
     QCOMPARE(tronvel::environment_module_folders(), expected);
+}
+
+// A folder given relative to the working folder: what the scan finds there
+// is what is loaded.
+void TestModuleManager::relative_folder_loads_what_it_found() {
+    PluginFolder program;
+    fill(program, {"calc=mixed/calc", "game=mixed/game"});
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QFileInfo(program.path()).absolutePath()));
+    const QString relative = QFileInfo(program.path()).fileName();
+    TestHost host;
+    LogCapture log;
+    ModuleManager manager(&host, relative, QStringList());
+    QDir::setCurrent(before);
+    QStringList names = names_of(manager.available_modules);
+    names.sort();
+    QCOMPARE(names, (QStringList{"🎮 Забава", "🧮 Счётчик"}));
+    QVERIFY(manager.problems.isEmpty());
+    QVERIFY(log.messages().contains(
+        INFO + "Загрузка модуля: " +
+        QDir::toNativeSeparators(relative + "/calc/" + tronvel::module_file_name())));
 }
 
 // Modules from several folders: the program's own first, each row shows
